@@ -1,0 +1,1 @@
+-- schema is being written

@@ -1,0 +1,506 @@
+#include "Connection.h"
+
+#include <mysql.h>
+
+#include <QDate>
+#include <QDateTime>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace db {
+
+Error::Error(const QString &text, int code)
+    : std::runtime_error(text.toStdString()), m_text(text), m_code(code) {}
+
+bool Column::primaryKey() const { return flags & PRI_KEY_FLAG; }
+bool Column::autoIncrement() const { return flags & AUTO_INCREMENT_FLAG; }
+bool Column::notNull() const { return flags & NOT_NULL_FLAG; }
+bool Column::numeric() const
+{
+    return metaType == QMetaType::LongLong || metaType == QMetaType::ULongLong || metaType == QMetaType::Double;
+}
+
+int Result::indexOf(const QString &name) const
+{
+    for (int i = 0; i < columns.size(); ++i)
+        if (columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QVariant Result::value(int row, const QString &column) const
+{
+    const int c = indexOf(column);
+    if (c < 0)
+        throw Error(QStringLiteral("字段不存在: %1").arg(column));
+    return rows.at(row).at(c);
+}
+
+namespace {
+
+QMetaType::Type metaTypeOf(const MYSQL_FIELD &f)
+{
+    switch (f.type) {
+    case MYSQL_TYPE_TINY:
+    case MYSQL_TYPE_SHORT:
+    case MYSQL_TYPE_LONG:
+    case MYSQL_TYPE_INT24:
+    case MYSQL_TYPE_LONGLONG:
+    case MYSQL_TYPE_YEAR:
+        return (f.flags & UNSIGNED_FLAG) && f.type == MYSQL_TYPE_LONGLONG ? QMetaType::ULongLong
+                                                                           : QMetaType::LongLong;
+    case MYSQL_TYPE_BIT:
+        return QMetaType::ULongLong;
+    case MYSQL_TYPE_FLOAT:
+    case MYSQL_TYPE_DOUBLE:
+    case MYSQL_TYPE_DECIMAL:
+    case MYSQL_TYPE_NEWDECIMAL:
+        return QMetaType::Double;
+    case MYSQL_TYPE_DATE:
+    case MYSQL_TYPE_NEWDATE:
+        return QMetaType::QDate;
+    case MYSQL_TYPE_DATETIME:
+    case MYSQL_TYPE_TIMESTAMP:
+        return QMetaType::QDateTime;
+    case MYSQL_TYPE_TIME:
+        return QMetaType::QTime;
+    case MYSQL_TYPE_TINY_BLOB:
+    case MYSQL_TYPE_MEDIUM_BLOB:
+    case MYSQL_TYPE_LONG_BLOB:
+    case MYSQL_TYPE_BLOB:
+    case MYSQL_TYPE_STRING:
+    case MYSQL_TYPE_VAR_STRING:
+    case MYSQL_TYPE_VARCHAR:
+        return f.charsetnr == 63 ? QMetaType::QByteArray : QMetaType::QString;
+    default:
+        return QMetaType::QString;
+    }
+}
+
+Column columnOf(const MYSQL_FIELD &f)
+{
+    Column c;
+    c.name = QString::fromUtf8(f.name, int(f.name_length));
+    c.orgName = QString::fromUtf8(f.org_name, int(f.org_name_length));
+    c.table = QString::fromUtf8(f.table, int(f.table_length));
+    c.orgTable = QString::fromUtf8(f.org_table, int(f.org_table_length));
+    c.type = f.type;
+    c.decimals = int(f.decimals);
+    c.flags = f.flags;
+    c.length = f.length;
+    c.metaType = metaTypeOf(f);
+    return c;
+}
+
+// Text of one cell (text protocol, or a string-bound cell) to its typed value.
+QVariant fromText(const Column &c, const char *data, unsigned long len)
+{
+    if (!data)
+        return QVariant(QMetaType(c.metaType));
+    switch (c.metaType) {
+    case QMetaType::LongLong:
+        return QByteArray::fromRawData(data, int(len)).toLongLong();
+    case QMetaType::ULongLong:
+        if (c.type == MYSQL_TYPE_BIT) {
+            quint64 v = 0;
+            for (unsigned long i = 0; i < len; ++i)
+                v = (v << 8) | quint8(data[i]);
+            return v;
+        }
+        return QByteArray::fromRawData(data, int(len)).toULongLong();
+    case QMetaType::Double:
+        return QByteArray::fromRawData(data, int(len)).toDouble();
+    case QMetaType::QDate: {
+        const QDate d = QDate::fromString(QString::fromLatin1(data, int(len)), QStringLiteral("yyyy-MM-dd"));
+        return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate));
+    }
+    case QMetaType::QDateTime: {
+        QString s = QString::fromLatin1(data, int(len));
+        const int dot = s.indexOf(QLatin1Char('.'));
+        if (dot > 0)
+            s.truncate(dot);
+        const QDateTime t = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        return t.isValid() ? QVariant(t) : QVariant(QMetaType(QMetaType::QDateTime));
+    }
+    case QMetaType::QTime:
+        return QTime::fromString(QString::fromLatin1(data, int(len)).left(8), QStringLiteral("HH:mm:ss"));
+    case QMetaType::QByteArray:
+        return QByteArray(data, int(len));
+    default:
+        return QString::fromUtf8(data, int(len));
+    }
+}
+
+QByteArray paramText(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::QDate:
+        return v.toDate().toString(QStringLiteral("yyyy-MM-dd")).toLatin1();
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1();
+    case QMetaType::QTime:
+        return v.toTime().toString(QStringLiteral("HH:mm:ss")).toLatin1();
+    case QMetaType::QByteArray:
+        return v.toByteArray();
+    default:
+        return v.toString().toUtf8();
+    }
+}
+
+}  // namespace
+
+Connection::Connection() = default;
+
+Connection::~Connection() { close(); }
+
+void Connection::open(const ConnectOptions &o)
+{
+    close();
+    MYSQL *m = mysql_init(nullptr);
+    if (!m)
+        throw Error(QStringLiteral("无法初始化数据库客户端"));
+    unsigned int timeout = unsigned(o.connectTimeout);
+    mysql_optionsv(m, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+    const QByteArray cs = o.charset.toLatin1();
+    mysql_optionsv(m, MYSQL_SET_CHARSET_NAME, cs.constData());
+    const QByteArray host = o.host.toUtf8(), user = o.user.toUtf8(), pw = o.password.toUtf8(),
+                     dbn = o.database.toUtf8(), sock = o.socket.toUtf8();
+    if (!o.host.isEmpty() && o.socket.isEmpty()) {
+        unsigned int proto = MYSQL_PROTOCOL_TCP;
+        mysql_optionsv(m, MYSQL_OPT_PROTOCOL, &proto);
+    }
+    if (!mysql_real_connect(m, o.host.isEmpty() ? nullptr : host.constData(), user.constData(), pw.constData(),
+                            o.database.isEmpty() ? nullptr : dbn.constData(), unsigned(o.port),
+                            o.socket.isEmpty() ? nullptr : sock.constData(), CLIENT_MULTI_RESULTS)) {
+        const QString text = QString::fromUtf8(mysql_error(m));
+        const int code = int(mysql_errno(m));
+        mysql_close(m);
+        throw Error(text, code);
+    }
+    m_mysql = m;
+    m_options = o;
+    m_inTransaction = false;
+}
+
+void Connection::close()
+{
+    if (m_mysql) {
+        mysql_close(m_mysql);
+        m_mysql = nullptr;
+    }
+    m_inTransaction = false;
+}
+
+void Connection::fail()
+{
+    throw Error(QString::fromUtf8(mysql_error(m_mysql)), int(mysql_errno(m_mysql)));
+}
+
+quint64 Connection::exec(const QString &sql, const QVariantList &params)
+{
+    return run(sql, params, false).affectedRows;
+}
+
+Result Connection::query(const QString &sql, const QVariantList &params) { return run(sql, params, true); }
+
+QVariant Connection::scalar(const QString &sql, const QVariantList &params)
+{
+    const Result r = query(sql, params);
+    if (r.rows.isEmpty() || r.columns.isEmpty())
+        return {};
+    return r.rows.first().first();
+}
+
+QVariantList Connection::call(const QString &procedure, const QVariantList &in, int outCount)
+{
+    QStringList args;
+    for (int i = 0; i < in.size(); ++i)
+        args << QStringLiteral("?");
+    QStringList outs;
+    for (int i = 0; i < outCount; ++i)
+        outs << QStringLiteral("@_out%1").arg(i);
+    args += outs;
+    exec(QStringLiteral("call %1(%2)").arg(procedure, args.join(QLatin1Char(','))), in);
+    QVariantList result;
+    if (outCount > 0) {
+        const Result r = query(QStringLiteral("select ") + outs.join(QLatin1Char(',')));
+        if (!r.rows.isEmpty())
+            for (const QVariant &v : r.rows.first())
+                result << v;
+    }
+    return result;
+}
+
+Result Connection::run(const QString &sql, const QVariantList &params, bool wantRows)
+{
+    if (!m_mysql)
+        throw Error(QStringLiteral("数据库未连接"));
+    ++m_statements;
+    const QByteArray text = sql.toUtf8();
+    return params.isEmpty() ? runText(text, wantRows) : runPrepared(text, params, wantRows);
+}
+
+Result Connection::runText(const QByteArray &sql, bool wantRows)
+{
+    if (mysql_real_query(m_mysql, sql.constData(), sql.size()) != 0)
+        fail();
+    Result out;
+    bool first = true;
+    do {
+        MYSQL_RES *res = mysql_store_result(m_mysql);
+        if (res) {
+            if (first && wantRows) {
+                const unsigned n = mysql_num_fields(res);
+                MYSQL_FIELD *fields = mysql_fetch_fields(res);
+                out.columns.reserve(int(n));
+                for (unsigned i = 0; i < n; ++i)
+                    out.columns.append(columnOf(fields[i]));
+                out.rows.reserve(int(mysql_num_rows(res)));
+                while (MYSQL_ROW row = mysql_fetch_row(res)) {
+                    unsigned long *lens = mysql_fetch_lengths(res);
+                    QVector<QVariant> r(static_cast<qsizetype>(n));
+                    for (unsigned i = 0; i < n; ++i)
+                        r[int(i)] = fromText(out.columns[int(i)], row[i], lens[i]);
+                    out.rows.append(std::move(r));
+                }
+            }
+            if (first)
+                out.affectedRows = mysql_num_rows(res);
+            mysql_free_result(res);
+            first = false;
+        } else if (mysql_field_count(m_mysql) == 0) {
+            if (first) {
+                out.affectedRows = mysql_affected_rows(m_mysql);
+                out.insertId = mysql_insert_id(m_mysql);
+                if (out.insertId)
+                    m_lastInsertId = out.insertId;
+                first = false;
+            }
+        } else {
+            fail();
+        }
+        const int next = mysql_next_result(m_mysql);
+        if (next > 0)
+            fail();
+        if (next < 0)
+            break;
+    } while (true);
+    return out;
+}
+
+namespace {
+struct StmtCloser {
+    void operator()(MYSQL_STMT *s) const { mysql_stmt_close(s); }
+};
+}  // namespace
+
+Result Connection::runPrepared(const QByteArray &sql, const QVariantList &params, bool wantRows)
+{
+    std::unique_ptr<MYSQL_STMT, StmtCloser> stmt(mysql_stmt_init(m_mysql));
+    if (!stmt)
+        fail();
+    auto stmtFail = [&]() {
+        throw Error(QString::fromUtf8(mysql_stmt_error(stmt.get())), int(mysql_stmt_errno(stmt.get())));
+    };
+    if (mysql_stmt_prepare(stmt.get(), sql.constData(), sql.size()) != 0)
+        stmtFail();
+    const unsigned long pc = mysql_stmt_param_count(stmt.get());
+    if (pc != unsigned(params.size()))
+        throw Error(QStringLiteral("参数个数不符: 需要 %1, 给出 %2").arg(pc).arg(params.size()));
+
+    std::vector<MYSQL_BIND> binds(pc);
+    std::vector<QByteArray> texts(pc);
+    std::vector<long long> ints(pc);
+    std::vector<double> dbls(pc);
+    std::vector<unsigned long> lens(pc);
+    std::vector<char> nulls(pc);
+    for (unsigned long i = 0; i < pc; ++i) {
+        MYSQL_BIND &b = binds[i];
+        std::memset(&b, 0, sizeof b);
+        const QVariant &v = params[int(i)];
+        if (v.isNull() || !v.isValid()) {
+            b.buffer_type = MYSQL_TYPE_NULL;
+            continue;
+        }
+        switch (v.typeId()) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+            ints[i] = v.toLongLong();
+            b.buffer_type = MYSQL_TYPE_LONGLONG;
+            b.buffer = &ints[i];
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            dbls[i] = v.toDouble();
+            b.buffer_type = MYSQL_TYPE_DOUBLE;
+            b.buffer = &dbls[i];
+            break;
+        default:
+            texts[i] = paramText(v);
+            lens[i] = unsigned(texts[i].size());
+            b.buffer_type = v.typeId() == QMetaType::QByteArray ? MYSQL_TYPE_BLOB : MYSQL_TYPE_STRING;
+            b.buffer = texts[i].data();
+            b.buffer_length = lens[i];
+            b.length = &lens[i];
+            break;
+        }
+    }
+    if (pc && mysql_stmt_bind_param(stmt.get(), binds.data()) != 0)
+        stmtFail();
+    if (wantRows) {
+        my_bool update = 1;
+        mysql_stmt_attr_set(stmt.get(), STMT_ATTR_UPDATE_MAX_LENGTH, &update);
+    }
+    if (mysql_stmt_execute(stmt.get()) != 0)
+        stmtFail();
+
+    Result out;
+    bool first = true;
+    do {
+        const unsigned fc = mysql_stmt_field_count(stmt.get());
+        if (fc > 0) {
+            if (mysql_stmt_store_result(stmt.get()) != 0)
+                stmtFail();
+            if (first && wantRows) {
+                MYSQL_RES *meta = mysql_stmt_result_metadata(stmt.get());
+                MYSQL_FIELD *fields = mysql_fetch_fields(meta);
+                std::vector<MYSQL_BIND> rb(fc);
+                std::vector<QByteArray> bufs(fc);
+                std::vector<long long> ivals(fc);
+                std::vector<double> dvals(fc);
+                std::vector<MYSQL_TIME> tvals(fc);
+                std::vector<unsigned long> rlens(fc);
+                std::vector<my_bool> rnull(fc);
+                for (unsigned i = 0; i < fc; ++i) {
+                    out.columns.append(columnOf(fields[i]));
+                    MYSQL_BIND &b = rb[i];
+                    std::memset(&b, 0, sizeof b);
+                    b.is_null = &rnull[i];
+                    b.length = &rlens[i];
+                    const Column &c = out.columns.last();
+                    if (c.metaType == QMetaType::LongLong && c.type != MYSQL_TYPE_BIT) {
+                        b.buffer_type = MYSQL_TYPE_LONGLONG;
+                        b.buffer = &ivals[i];
+                    } else if (c.metaType == QMetaType::Double && c.type != MYSQL_TYPE_NEWDECIMAL
+                               && c.type != MYSQL_TYPE_DECIMAL) {
+                        b.buffer_type = MYSQL_TYPE_DOUBLE;
+                        b.buffer = &dvals[i];
+                    } else if (c.metaType == QMetaType::QDate || c.metaType == QMetaType::QDateTime
+                               || c.metaType == QMetaType::QTime) {
+                        b.buffer_type = MYSQL_TYPE_DATETIME;
+                        b.buffer = &tvals[i];
+                    } else {
+                        bufs[i].resize(int(fields[i].max_length) + 1);
+                        b.buffer_type = MYSQL_TYPE_BLOB;
+                        b.buffer = bufs[i].data();
+                        b.buffer_length = unsigned(bufs[i].size());
+                    }
+                }
+                mysql_free_result(meta);
+                if (mysql_stmt_bind_result(stmt.get(), rb.data()) != 0)
+                    stmtFail();
+                out.rows.reserve(int(mysql_stmt_num_rows(stmt.get())));
+                int rc;
+                while ((rc = mysql_stmt_fetch(stmt.get())) == 0 || rc == MYSQL_DATA_TRUNCATED) {
+                    QVector<QVariant> r(static_cast<qsizetype>(fc));
+                    for (unsigned i = 0; i < fc; ++i) {
+                        const Column &c = out.columns[int(i)];
+                        if (rnull[i]) {
+                            r[int(i)] = QVariant(QMetaType(c.metaType));
+                            continue;
+                        }
+                        switch (rb[i].buffer_type) {
+                        case MYSQL_TYPE_LONGLONG:
+                            r[int(i)] = ivals[i];
+                            break;
+                        case MYSQL_TYPE_DOUBLE:
+                            r[int(i)] = dvals[i];
+                            break;
+                        case MYSQL_TYPE_DATETIME: {
+                            const MYSQL_TIME &t = tvals[i];
+                            if (c.metaType == QMetaType::QDate)
+                                r[int(i)] = t.year ? QVariant(QDate(int(t.year), int(t.month), int(t.day)))
+                                                   : QVariant(QMetaType(QMetaType::QDate));
+                            else if (c.metaType == QMetaType::QTime)
+                                r[int(i)] = QTime(int(t.hour), int(t.minute), int(t.second));
+                            else
+                                r[int(i)] = t.year ? QVariant(QDateTime(QDate(int(t.year), int(t.month), int(t.day)),
+                                                                        QTime(int(t.hour), int(t.minute), int(t.second))))
+                                                   : QVariant(QMetaType(QMetaType::QDateTime));
+                            break;
+                        }
+                        default:
+                            r[int(i)] = fromText(c, bufs[i].constData(), rlens[i]);
+                        }
+                    }
+                    out.rows.append(std::move(r));
+                }
+                if (rc != MYSQL_NO_DATA)
+                    stmtFail();
+            }
+            if (first)
+                out.affectedRows = mysql_stmt_num_rows(stmt.get());
+            mysql_stmt_free_result(stmt.get());
+            first = false;
+        } else if (first) {
+            out.affectedRows = mysql_stmt_affected_rows(stmt.get());
+            out.insertId = mysql_stmt_insert_id(stmt.get());
+            if (out.insertId)
+                m_lastInsertId = out.insertId;
+            first = false;
+        }
+        const int next = mysql_stmt_next_result(stmt.get());
+        if (next > 0)
+            stmtFail();
+        if (next < 0)
+            break;
+    } while (true);
+    return out;
+}
+
+void Connection::startTransaction()
+{
+    exec(QStringLiteral("START TRANSACTION"));
+    m_inTransaction = true;
+}
+
+void Connection::commit()
+{
+    exec(QStringLiteral("COMMIT"));
+    m_inTransaction = false;
+}
+
+void Connection::rollback()
+{
+    m_inTransaction = false;
+    if (m_mysql)
+        exec(QStringLiteral("ROLLBACK"));
+}
+
+Transaction::Transaction(Connection &c) : m_c(c) { m_c.startTransaction(); }
+
+Transaction::~Transaction()
+{
+    if (!m_done) {
+        try {
+            m_c.rollback();
+        } catch (...) {
+        }
+    }
+}
+
+void Transaction::commit()
+{
+    m_c.commit();
+    m_done = true;
+}
+
+}  // namespace db

@@ -1,0 +1,54 @@
+#include "InstallSettings.h"
+
+#include "AppPath.h"
+
+#include <QSettings>
+
+namespace os {
+
+namespace {
+void take(QString &target, const QSettings &ini, const char *key, const char *env)
+{
+    const QString k = QString::fromLatin1(key);
+    if (ini.contains(k))
+        target = ini.value(k).toString();
+    if (qEnvironmentVariableIsSet(env))
+        target = qEnvironmentVariable(env);
+}
+}  // namespace
+
+InstallSettings InstallSettings::load(const QString &dir)
+{
+    InstallSettings s;
+    const QString folder = dir.isEmpty() ? appPath() : dir;
+    QSettings ini(folder + QStringLiteral("/config.ini"), QSettings::IniFormat);
+    QString port = QString::number(s.dbPort);
+    take(s.dbHost, ini, "database/host", "ZELVO_DB_HOST");
+    take(port, ini, "database/port", "ZELVO_DB_PORT");
+    take(s.dbSocket, ini, "database/socket", "ZELVO_DB_SOCKET");
+    take(s.dbUser, ini, "database/user", "ZELVO_DB_USER");
+    take(s.dbPassword, ini, "database/password", "ZELVO_DB_PASSWORD");
+    take(s.dbName, ini, "database/name", "ZELVO_DB_NAME");
+    take(s.demoUser, ini, "demo/user", "ZELVO_DEMO_USER");
+    take(s.demoPassword, ini, "demo/password", "ZELVO_DEMO_PASSWORD");
+    take(s.productUrl, ini, "product/url", "ZELVO_PRODUCT_URL");
+    bool ok = false;
+    const int p = port.toInt(&ok);
+    if (ok && p > 0)
+        s.dbPort = p;
+    return s;
+}
+
+db::ConnectOptions InstallSettings::connectOptions() const
+{
+    db::ConnectOptions o;
+    o.host = dbHost;
+    o.port = dbPort;
+    o.socket = dbSocket;
+    o.user = dbUser;
+    o.password = dbPassword;
+    o.database = dbName;
+    return o;
+}
+
+}  // namespace os

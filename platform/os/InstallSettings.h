@@ -1,0 +1,26 @@
+#pragma once
+// Settings of an installation: config.ini beside the programs, each key overridden by an environment variable.
+
+#include "platform/db/Connection.h"
+
+#include <QString>
+
+namespace os {
+
+struct InstallSettings {
+    QString dbHost;
+    int dbPort = 3306;
+    QString dbSocket;
+    QString dbUser = QStringLiteral("pc_client");
+    QString dbPassword;
+    QString dbName = QStringLiteral("ck_db");
+    QString demoUser = QStringLiteral("测试用户");
+    QString demoPassword;
+    QString productUrl;
+
+    // Reads dir/config.ini (dir defaults to the program folder), then the ZELVO_* variables.
+    static InstallSettings load(const QString &dir = QString());
+    db::ConnectOptions connectOptions() const;
+};
+
+}  // namespace os
