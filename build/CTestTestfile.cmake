@@ -6,4 +6,5 @@
 # testing this directory and lists subdirectories to be tested as well.
 subdirs("platform/db")
 subdirs("platform/os")
+subdirs("platform/ui")
 subdirs("tests")

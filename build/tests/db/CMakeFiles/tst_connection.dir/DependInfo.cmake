@@ -16,6 +16,7 @@ set(CMAKE_DEPENDS_DEPENDENCY_FILES
 set(CMAKE_TARGET_LINKED_INFO_FILES
   "/work/main/build/tests/support/CMakeFiles/test_support.dir/DependInfo.cmake"
   "/work/main/build/platform/db/CMakeFiles/platform_db.dir/DependInfo.cmake"
+  "/work/main/build/platform/ui/CMakeFiles/platform_ui.dir/DependInfo.cmake"
   )
 
 # Fortran module output directory.

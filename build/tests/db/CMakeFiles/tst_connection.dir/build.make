@@ -111,8 +111,14 @@ tests/tst_connection: tests/db/CMakeFiles/tst_connection.dir/build.make
 tests/tst_connection: tests/support/libtest_support.a
 tests/tst_connection: /usr/lib/x86_64-linux-gnu/libQt6Test.so.6.4.2
 tests/tst_connection: platform/db/libplatform_db.a
+tests/tst_connection: platform/ui/libplatform_ui.a
+tests/tst_connection: platform/db/libplatform_db.a
 tests/tst_connection: /usr/lib/x86_64-linux-gnu/libmariadb.so
+tests/tst_connection: /usr/lib/x86_64-linux-gnu/libQt6Widgets.so.6.4.2
+tests/tst_connection: /usr/lib/x86_64-linux-gnu/libQt6Gui.so.6.4.2
 tests/tst_connection: /usr/lib/x86_64-linux-gnu/libQt6Core.so.6.4.2
+tests/tst_connection: /usr/lib/x86_64-linux-gnu/libGLX.so
+tests/tst_connection: /usr/lib/x86_64-linux-gnu/libOpenGL.so
 tests/tst_connection: tests/db/CMakeFiles/tst_connection.dir/link.txt
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --bold --progress-dir=/work/main/build/CMakeFiles --progress-num=$(CMAKE_PROGRESS_3) "Linking CXX executable ../tst_connection"
 	cd /work/main/build/tests/db && $(CMAKE_COMMAND) -E cmake_link_script CMakeFiles/tst_connection.dir/link.txt --verbose=$(VERBOSE)

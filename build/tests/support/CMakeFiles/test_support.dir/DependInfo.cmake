@@ -8,6 +8,8 @@ set(CMAKE_DEPENDS_LANGUAGES
 
 # The set of dependency files which are needed:
 set(CMAKE_DEPENDS_DEPENDENCY_FILES
+  "/work/main/tests/support/ModalHelper.cpp" "tests/support/CMakeFiles/test_support.dir/ModalHelper.cpp.o" "gcc" "tests/support/CMakeFiles/test_support.dir/ModalHelper.cpp.o.d"
+  "/work/main/tests/support/ScriptedPrompter.cpp" "tests/support/CMakeFiles/test_support.dir/ScriptedPrompter.cpp.o" "gcc" "tests/support/CMakeFiles/test_support.dir/ScriptedPrompter.cpp.o.d"
   "/work/main/tests/support/TestDatabase.cpp" "tests/support/CMakeFiles/test_support.dir/TestDatabase.cpp.o" "gcc" "tests/support/CMakeFiles/test_support.dir/TestDatabase.cpp.o.d"
   "/work/main/build/tests/support/test_support_autogen/mocs_compilation.cpp" "tests/support/CMakeFiles/test_support.dir/test_support_autogen/mocs_compilation.cpp.o" "gcc" "tests/support/CMakeFiles/test_support.dir/test_support_autogen/mocs_compilation.cpp.o.d"
   )
@@ -15,6 +17,7 @@ set(CMAKE_DEPENDS_DEPENDENCY_FILES
 # Targets to which this target links.
 set(CMAKE_TARGET_LINKED_INFO_FILES
   "/work/main/build/platform/db/CMakeFiles/platform_db.dir/DependInfo.cmake"
+  "/work/main/build/platform/ui/CMakeFiles/platform_ui.dir/DependInfo.cmake"
   )
 
 # Fortran module output directory.

@@ -97,19 +97,51 @@ tests/support/CMakeFiles/test_support.dir/TestDatabase.cpp.s: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Compiling CXX source to assembly CMakeFiles/test_support.dir/TestDatabase.cpp.s"
 	cd /work/main/build/tests/support && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/main/tests/support/TestDatabase.cpp -o CMakeFiles/test_support.dir/TestDatabase.cpp.s
 
+tests/support/CMakeFiles/test_support.dir/ScriptedPrompter.cpp.o: tests/support/CMakeFiles/test_support.dir/flags.make
+tests/support/CMakeFiles/test_support.dir/ScriptedPrompter.cpp.o: /work/main/tests/support/ScriptedPrompter.cpp
+tests/support/CMakeFiles/test_support.dir/ScriptedPrompter.cpp.o: tests/support/CMakeFiles/test_support.dir/compiler_depend.ts
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/main/build/CMakeFiles --progress-num=$(CMAKE_PROGRESS_3) "Building CXX object tests/support/CMakeFiles/test_support.dir/ScriptedPrompter.cpp.o"
+	cd /work/main/build/tests/support && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT tests/support/CMakeFiles/test_support.dir/ScriptedPrompter.cpp.o -MF CMakeFiles/test_support.dir/ScriptedPrompter.cpp.o.d -o CMakeFiles/test_support.dir/ScriptedPrompter.cpp.o -c /work/main/tests/support/ScriptedPrompter.cpp
+
+tests/support/CMakeFiles/test_support.dir/ScriptedPrompter.cpp.i: cmake_force
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Preprocessing CXX source to CMakeFiles/test_support.dir/ScriptedPrompter.cpp.i"
+	cd /work/main/build/tests/support && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/main/tests/support/ScriptedPrompter.cpp > CMakeFiles/test_support.dir/ScriptedPrompter.cpp.i
+
+tests/support/CMakeFiles/test_support.dir/ScriptedPrompter.cpp.s: cmake_force
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Compiling CXX source to assembly CMakeFiles/test_support.dir/ScriptedPrompter.cpp.s"
+	cd /work/main/build/tests/support && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/main/tests/support/ScriptedPrompter.cpp -o CMakeFiles/test_support.dir/ScriptedPrompter.cpp.s
+
+tests/support/CMakeFiles/test_support.dir/ModalHelper.cpp.o: tests/support/CMakeFiles/test_support.dir/flags.make
+tests/support/CMakeFiles/test_support.dir/ModalHelper.cpp.o: /work/main/tests/support/ModalHelper.cpp
+tests/support/CMakeFiles/test_support.dir/ModalHelper.cpp.o: tests/support/CMakeFiles/test_support.dir/compiler_depend.ts
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/main/build/CMakeFiles --progress-num=$(CMAKE_PROGRESS_4) "Building CXX object tests/support/CMakeFiles/test_support.dir/ModalHelper.cpp.o"
+	cd /work/main/build/tests/support && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT tests/support/CMakeFiles/test_support.dir/ModalHelper.cpp.o -MF CMakeFiles/test_support.dir/ModalHelper.cpp.o.d -o CMakeFiles/test_support.dir/ModalHelper.cpp.o -c /work/main/tests/support/ModalHelper.cpp
+
+tests/support/CMakeFiles/test_support.dir/ModalHelper.cpp.i: cmake_force
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Preprocessing CXX source to CMakeFiles/test_support.dir/ModalHelper.cpp.i"
+	cd /work/main/build/tests/support && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/main/tests/support/ModalHelper.cpp > CMakeFiles/test_support.dir/ModalHelper.cpp.i
+
+tests/support/CMakeFiles/test_support.dir/ModalHelper.cpp.s: cmake_force
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Compiling CXX source to assembly CMakeFiles/test_support.dir/ModalHelper.cpp.s"
+	cd /work/main/build/tests/support && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/main/tests/support/ModalHelper.cpp -o CMakeFiles/test_support.dir/ModalHelper.cpp.s
+
 # Object files for target test_support
 test_support_OBJECTS = \
 "CMakeFiles/test_support.dir/test_support_autogen/mocs_compilation.cpp.o" \
-"CMakeFiles/test_support.dir/TestDatabase.cpp.o"
+"CMakeFiles/test_support.dir/TestDatabase.cpp.o" \
+"CMakeFiles/test_support.dir/ScriptedPrompter.cpp.o" \
+"CMakeFiles/test_support.dir/ModalHelper.cpp.o"
 
 # External object files for target test_support
 test_support_EXTERNAL_OBJECTS =
 
 tests/support/libtest_support.a: tests/support/CMakeFiles/test_support.dir/test_support_autogen/mocs_compilation.cpp.o
 tests/support/libtest_support.a: tests/support/CMakeFiles/test_support.dir/TestDatabase.cpp.o
+tests/support/libtest_support.a: tests/support/CMakeFiles/test_support.dir/ScriptedPrompter.cpp.o
+tests/support/libtest_support.a: tests/support/CMakeFiles/test_support.dir/ModalHelper.cpp.o
 tests/support/libtest_support.a: tests/support/CMakeFiles/test_support.dir/build.make
 tests/support/libtest_support.a: tests/support/CMakeFiles/test_support.dir/link.txt
-	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --bold --progress-dir=/work/main/build/CMakeFiles --progress-num=$(CMAKE_PROGRESS_3) "Linking CXX static library libtest_support.a"
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --bold --progress-dir=/work/main/build/CMakeFiles --progress-num=$(CMAKE_PROGRESS_5) "Linking CXX static library libtest_support.a"
 	cd /work/main/build/tests/support && $(CMAKE_COMMAND) -P CMakeFiles/test_support.dir/cmake_clean_target.cmake
 	cd /work/main/build/tests/support && $(CMAKE_COMMAND) -E cmake_link_script CMakeFiles/test_support.dir/link.txt --verbose=$(VERBOSE)
 

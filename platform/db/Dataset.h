@@ -1,0 +1,236 @@
+#pragma once
+// The data-aware record set that windows and grids bind to.
+//
+// A Dataset runs one query on a Connection and holds its rows. It has the states of classic desktop
+// record sets (Inactive, Browse, Edit, Insert), a current row, fields by name, events and either
+// immediate writes (each post goes to the server at once) or cached updates (a change log applied
+// later inside the caller's transaction). Writes go to one update table, found from the result
+// metadata (the org_table of the first column that has one); columns of other tables (joined display
+// columns), calculated fields and in-memory fields are read, never written.
+//
+// Event handlers are plain functions; a handler stops the step by throwing db::Abort (silently,
+// after showing its own message) or any other exception (which reaches the caller).
+// Observers (grids, data-aware editors) follow the Qt signals.
+
+#include "Connection.h"
+
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+#include <functional>
+#include <memory>
+
+namespace db {
+
+class Dataset;
+
+class Field {
+public:
+    enum Kind { Data, Calculated, InMemory };
+
+    const QString &name() const { return m_name; }
+    Kind kind() const { return m_kind; }
+    QMetaType::Type type() const { return m_type; }
+    int index() const { return m_index; }
+    Dataset &dataset() const { return *m_ds; }
+
+    // Value in the current row (the edit buffer while editing).
+    QVariant value() const;
+    // Sets the value in the edit buffer; runs OnValidate (may throw to refuse) then OnChange.
+    // Data fields need the Edit or Insert state (throws Error otherwise); calculated and
+    // in-memory fields can be set at any time and never put the dataset into Edit.
+    void setValue(const QVariant &v);
+    void clear() { setValue(QVariant()); }
+
+    bool isNull() const;
+    QString asString() const;
+    int asInteger() const;
+    qlonglong asLargeInt() const;
+    double asFloat() const;
+    bool asBoolean() const;
+    QDate asDate() const;
+    QDateTime asDateTime() const;
+    // Text shown in grids and editors: numbers with `decimals` places when set (>= 0), dates as
+    // yyyy-MM-dd, Booleans as 0/1 are left to the editor.
+    QString displayText() const;
+
+    int decimals = -1;            // display decimals of a number, -1: as stored
+    bool readOnly = false;        // refused by setValue from editors (grid checks it)
+    bool writable() const;        // column of the update table that a post writes
+    QString originName;           // column name in the update table (empty: not a table column)
+
+    std::function<void(Field &, const QVariant &newValue)> OnValidate;  // throw to refuse
+    std::function<void(Field &)> OnChange;
+
+private:
+    friend class Dataset;
+    Dataset *m_ds = nullptr;
+    QString m_name;
+    Kind m_kind = Data;
+    QMetaType::Type m_type = QMetaType::QString;
+    int m_index = -1;
+    QString m_originTable;
+};
+
+class Dataset : public QObject {
+    Q_OBJECT
+public:
+    enum State { Inactive, Browse, Edit, Insert };
+
+    explicit Dataset(Connection *connection = nullptr, QObject *parent = nullptr);
+    ~Dataset() override;
+
+    void setConnection(Connection *c) { m_conn = c; }
+    Connection *connection() const { return m_conn; }
+
+    // Query text with "?" placeholders and its parameters.
+    void setSql(const QString &sql, const QVariantList &params = {});
+    const QString &sql() const { return m_sql; }
+    const QVariantList &params() const { return m_params; }
+    void setParams(const QVariantList &params) { m_params = params; }
+
+    void open();
+    void open(const QString &sql, const QVariantList &params = {});
+    void close();
+    // Runs the query again and keeps the current row by key when it still exists.
+    void refresh();
+    bool active() const { return m_state != Inactive; }
+    State state() const { return m_state; }
+    bool editing() const { return m_state == Edit || m_state == Insert; }
+
+    // Navigation. Rows are 0-based; recNo() is 1-based (0 when empty).
+    int recordCount() const;
+    bool isEmpty() const { return recordCount() == 0; }
+    int row() const { return m_row; }
+    int recNo() const { return isEmpty() ? 0 : m_row + 1; }
+    bool bof() const { return m_bof; }
+    bool eof() const { return m_eof; }
+    void first();
+    void prior();
+    void next();
+    void last();
+    void moveTo(int row);  // posts a pending edit first, like every move
+    bool locate(const QString &field, const QVariant &value, Qt::CaseSensitivity cs = Qt::CaseSensitive);
+
+    // Editing.
+    void append();  // new row at the end, state Insert, OnNewRecord runs
+    void insert();  // new row before the current one
+    void edit();    // state Edit; BeforeEdit may refuse
+    void post();    // BeforePost, write (immediate mode) or log (cached), AfterPost
+    void cancel();  // drops the edit buffer (a new row disappears)
+    void remove();  // BeforeDelete, delete (or log), AfterDelete
+    bool modified() const { return m_modified; }  // edit buffer changed since edit/append
+
+    // Fields.
+    int fieldCount() const { return int(m_fields.size()); }
+    Field &field(int i) const { return *m_fields.at(size_t(i)); }
+    Field &field(const QString &name) const;    // throws Error when absent
+    Field *findField(const QString &name) const;  // case-insensitive
+    Field &operator[](const QString &name) const { return field(name); }
+    QVariant value(const QString &name) const { return field(name).value(); }
+    void setValue(const QString &name, const QVariant &v) { field(name).setValue(v); }
+    // Fields that never reach the server: declare before open().
+    void addCalculatedField(const QString &name, QMetaType::Type type);
+    void addInMemoryField(const QString &name, QMetaType::Type type);
+
+    // Value of any row without moving (grids read through this).
+    QVariant valueAt(int row, int fieldIndex) const;
+    // Sets an in-memory field of any row without editing, checks or events (a picker's tick).
+    void setInMemoryValue(int row, const QString &field, const QVariant &v);
+
+    // Update target: defaults to the result's first org_table and its primary key (else "id").
+    void setUpdateTable(const QString &table) { m_updateTable = table; }
+    QString updateTable() const { return m_updateTable; }
+    void setKeyField(const QString &name) { m_keyField = name; }
+    QString keyField() const { return m_keyField; }
+    bool readOnly = false;  // no edit, append or remove at all
+
+    // Cached updates.
+    void setCachedUpdates(bool on) { m_cached = on; }
+    bool cachedUpdates() const { return m_cached; }
+    // Writes the change log in order. Stops at the first failing change and returns the number of
+    // errors (0 on success); the log stays as it was either way until commitUpdates/cancelUpdates.
+    // Run it inside a Transaction so that a failure half way leaves the database untouched.
+    int applyUpdates();
+    QString lastApplyError() const { return m_applyError; }
+    void commitUpdates();   // forgets the log after a successful apply (and commit)
+    void cancelUpdates();   // undoes every logged change in the rows
+    bool updatesPending() const;
+
+    // Master/detail: this set's rows are those whose detailField equals the master's masterField;
+    // it reopens when the master scrolls and new rows take the master's value.
+    void setMaster(Dataset *master, const QString &masterField, const QString &detailField);
+    Dataset *master() const { return m_master; }
+
+    // Events.
+    std::function<void(Dataset &)> BeforeOpen, AfterOpen, BeforeClose, AfterClose;
+    std::function<void(Dataset &)> BeforeInsert, OnNewRecord, AfterInsert;
+    std::function<void(Dataset &)> BeforeEdit, AfterEdit;
+    std::function<void(Dataset &)> BeforePost, AfterPost;
+    std::function<void(Dataset &)> BeforeCancel, AfterCancel;
+    std::function<void(Dataset &)> BeforeDelete, AfterDelete;
+    std::function<void(Dataset &)> BeforeScroll, AfterScroll;
+    std::function<void(Dataset &)> OnCalcFields;  // set calculated fields of the current row
+
+signals:
+    void stateChanged(db::Dataset::State state);
+    void reset();                    // opened, closed, refreshed: everything may differ
+    void currentChanged(int row);    // the current row moved
+    void rowChanged(int row);        // values of one row changed (edit buffer, post, tick)
+    void rowInserted(int row);
+    void rowRemoved(int row);
+
+private:
+    struct Change;
+    struct Impl;
+    std::unique_ptr<Impl> d;
+    Connection *m_conn = nullptr;
+    QString m_sql;
+    QVariantList m_params;
+    State m_state = Inactive;
+    int m_row = -1;
+    bool m_bof = true, m_eof = true, m_modified = false, m_cached = false;
+    std::vector<std::unique_ptr<Field>> m_fields;
+    QString m_updateTable, m_keyField;
+    QString m_applyError;
+    Dataset *m_master = nullptr;
+    friend class Field;
+};
+
+// A statement that returns no rows, and a stored procedure with IN and OUT parameters, on a connection.
+class Command {
+public:
+    explicit Command(Connection *c = nullptr) : m_conn(c) {}
+    void setConnection(Connection *c) { m_conn = c; }
+    quint64 execute(const QString &sql, const QVariantList &params = {});
+
+private:
+    Connection *m_conn;
+};
+
+class StoredProc {
+public:
+    explicit StoredProc(Connection *c = nullptr) : m_conn(c) {}
+    void setConnection(Connection *c) { m_conn = c; }
+    void setName(const QString &name) { m_name = name; }
+    // Declares the parameters afresh: inputs in order, then outputs in order.
+    void clearParams();
+    void addInput(const QString &name, const QVariant &value = {});
+    void addOutput(const QString &name);
+    void setParam(const QString &name, const QVariant &value);
+    void execute();
+    QVariant param(const QString &name) const;  // an output after execute, or an input
+
+private:
+    struct Param {
+        QString name;
+        bool out;
+        QVariant value;
+    };
+    Connection *m_conn;
+    QString m_name;
+    QVector<Param> m_params;
+};
+
+}  // namespace db

@@ -1,0 +1,83 @@
+#include "Prompter.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QStringList>
+#include <QTimer>
+
+namespace ui {
+
+namespace {
+Prompter g_standard;
+Prompter *g_current = &g_standard;
+}  // namespace
+
+Prompter &Prompter::instance() { return *g_current; }
+
+void Prompter::install(Prompter *p) { g_current = p ? p : &g_standard; }
+
+void Prompter::warning(QWidget *owner, const QString &title, const QString &text)
+{
+    QMessageBox::warning(owner, title, text);
+}
+
+void Prompter::info(QWidget *owner, const QString &title, const QString &text)
+{
+    QMessageBox::information(owner, title, text);
+}
+
+bool Prompter::question(QWidget *owner, const QString &title, const QString &text)
+{
+    return QMessageBox::question(owner, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+           == QMessageBox::Yes;
+}
+
+void Prompter::error(QWidget *owner, const QString &title, const QString &text)
+{
+    QMessageBox::critical(owner, title, text);
+}
+
+void Prompter::notice(QWidget *owner, const QString &title, const QString &text)
+{
+    auto *label = new QLabel(QStringLiteral("<b>%1</b><br>%2").arg(title.toHtmlEscaped(), text.toHtmlEscaped()), owner,
+                             Qt::ToolTip | Qt::FramelessWindowHint);
+    label->setAttribute(Qt::WA_DeleteOnClose);
+    label->setMargin(12);
+    label->setStyleSheet(QStringLiteral("background:#fffbe6;border:1px solid #c8a800;"));
+    label->adjustSize();
+    const QRect area = owner ? owner->window()->geometry() : QRect(0, 0, 800, 600);
+    label->move(area.right() - label->width() - 16, area.bottom() - label->height() - 16);
+    label->show();
+    QTimer::singleShot(3000, label, &QWidget::close);
+}
+
+FileChoice Prompter::saveFile(QWidget *owner, const QString &caption, const QString &dir, const QString &filter,
+                              const QString &defaultSuffix)
+{
+    QFileDialog d(owner, caption, dir, qtFilter(filter));
+    d.setAcceptMode(QFileDialog::AcceptSave);
+    d.setDefaultSuffix(defaultSuffix);
+    if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty())
+        return {};
+    return {d.selectedFiles().first(), d.selectedNameFilter()};
+}
+
+FileChoice Prompter::openFile(QWidget *owner, const QString &caption, const QString &dir, const QString &filter)
+{
+    QString chosen;
+    const QString path = QFileDialog::getOpenFileName(owner, caption, dir, qtFilter(filter), &chosen);
+    return {path, chosen};
+}
+
+QString qtFilter(const QString &pipeFilter)
+{
+    const QStringList parts = pipeFilter.split(QLatin1Char('|'));
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2)
+        out << QStringLiteral("%1 (%2)").arg(parts[i], QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')));
+    return out.join(QStringLiteral(";;"));
+}
+
+}  // namespace ui
