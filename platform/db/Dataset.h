@@ -9,17 +9,22 @@
 // columns), calculated fields and in-memory fields are read, never written.
 //
 // Event handlers are plain functions; a handler stops the step by throwing db::Abort (silently,
-// after showing its own message) or any other exception (which reaches the caller).
-// Observers (grids, data-aware editors) follow the Qt signals.
+// after showing its own message): the step returns false and the state stays as it was. Any other
+// exception reaches the caller, again with the state as it was before the step.
+// Observers (grids, data-aware editors) follow the Qt signals. The signals come after the change, so
+// a model keeps its own row count and adjusts it in rowInserted/rowRemoved.
 
 #include "Connection.h"
 
+#include <QDate>
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QVariant>
 #include <QVector>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace db {
 
@@ -37,11 +42,13 @@ public:
 
     // Value in the current row (the edit buffer while editing).
     QVariant value() const;
-    // Sets the value in the edit buffer; runs OnValidate (may throw to refuse) then OnChange.
+    // Sets the value in the edit buffer, converted to the field's type (empty text is NULL for
+    // non-text fields); runs OnValidate with the new value already in the buffer (a throw puts the
+    // old value back; db::Abort makes this return false) and then OnChange.
     // Data fields need the Edit or Insert state (throws Error otherwise); calculated and
     // in-memory fields can be set at any time and never put the dataset into Edit.
-    void setValue(const QVariant &v);
-    void clear() { setValue(QVariant()); }
+    bool setValue(const QVariant &v);
+    bool clear() { return setValue(QVariant()); }
 
     bool isNull() const;
     QString asString() const;
@@ -54,11 +61,14 @@ public:
     // Text shown in grids and editors: numbers with `decimals` places when set (>= 0), dates as
     // yyyy-MM-dd, Booleans as 0/1 are left to the editor.
     QString displayText() const;
+    // The same for any row (grids).
+    QString displayText(const QVariant &v) const;
 
     int decimals = -1;            // display decimals of a number, -1: as stored
     bool readOnly = false;        // refused by setValue from editors (grid checks it)
     bool writable() const;        // column of the update table that a post writes
     QString originName;           // column name in the update table (empty: not a table column)
+    const QString &originTable() const { return m_originTable; }
 
     std::function<void(Field &, const QVariant &newValue)> OnValidate;  // throw to refuse
     std::function<void(Field &)> OnChange;
@@ -71,6 +81,7 @@ private:
     QMetaType::Type m_type = QMetaType::QString;
     int m_index = -1;
     QString m_originTable;
+    bool m_declared = false;  // declared by addField before open: must be in the result
 };
 
 class Dataset : public QObject {
@@ -84,7 +95,8 @@ public:
     void setConnection(Connection *c) { m_conn = c; }
     Connection *connection() const { return m_conn; }
 
-    // Query text with "?" placeholders and its parameters.
+    // Query text with "?" placeholders and its parameters. A detail set (setMaster) binds the
+    // master's value after these, as the query's last parameter.
     void setSql(const QString &sql, const QVariantList &params = {});
     const QString &sql() const { return m_sql; }
     const QVariantList &params() const { return m_params; }
@@ -93,7 +105,8 @@ public:
     void open();
     void open(const QString &sql, const QVariantList &params = {});
     void close();
-    // Runs the query again and keeps the current row by key when it still exists.
+    // Runs the query again and keeps the current row by key when it still exists. A pending edit is
+    // posted first; the change log of cached updates is dropped.
     void refresh();
     bool active() const { return m_state != Inactive; }
     State state() const { return m_state; }
@@ -112,14 +125,17 @@ public:
     void last();
     void moveTo(int row);  // posts a pending edit first, like every move
     bool locate(const QString &field, const QVariant &value, Qt::CaseSensitivity cs = Qt::CaseSensitive);
+    // Leaves Edit/Insert as a move does: posts a modified row, drops an unmodified one.
+    // False when a handler stopped the post.
+    bool checkBrowseMode();
 
-    // Editing.
-    void append();  // new row at the end, state Insert, OnNewRecord runs
-    void insert();  // new row before the current one
-    void edit();    // state Edit; BeforeEdit may refuse
-    void post();    // BeforePost, write (immediate mode) or log (cached), AfterPost
-    void cancel();  // drops the edit buffer (a new row disappears)
-    void remove();  // BeforeDelete, delete (or log), AfterDelete
+    // Editing. Each returns false when a handler stopped it with db::Abort.
+    bool append();  // new row at the end, state Insert, OnNewRecord runs
+    bool insert();  // new row before the current one
+    bool edit();    // state Edit; BeforeEdit may refuse
+    bool post();    // BeforePost, write (immediate mode) or log (cached), AfterPost
+    bool cancel();  // drops the edit buffer (a new row disappears)
+    bool remove();  // BeforeDelete, delete (or log), AfterDelete
     bool modified() const { return m_modified; }  // edit buffer changed since edit/append
 
     // Fields.
@@ -128,8 +144,14 @@ public:
     Field &field(const QString &name) const;    // throws Error when absent
     Field *findField(const QString &name) const;  // case-insensitive
     Field &operator[](const QString &name) const { return field(name); }
+    // Field names written as UTF-8 literals in code: ds["goods_name"].
+    Field &operator[](const char *name) const { return field(QString::fromUtf8(name)); }
     QVariant value(const QString &name) const { return field(name).value(); }
-    void setValue(const QString &name, const QVariant &v) { field(name).setValue(v); }
+    bool setValue(const QString &name, const QVariant &v) { return field(name).setValue(v); }
+    // A data field declared before open, so that handlers and display settings can be attached
+    // early; open binds it to the result column of that name (an error when there is none).
+    // Fields keep their settings and handlers across reopening.
+    Field &addField(const QString &name);
     // Fields that never reach the server: declare before open().
     void addCalculatedField(const QString &name, QMetaType::Type type);
     void addInMemoryField(const QString &name, QMetaType::Type type);
@@ -140,26 +162,32 @@ public:
     void setInMemoryValue(int row, const QString &field, const QVariant &v);
 
     // Update target: defaults to the result's first org_table and its primary key (else "id").
-    void setUpdateTable(const QString &table) { m_updateTable = table; }
+    void setUpdateTable(const QString &table);
     QString updateTable() const { return m_updateTable; }
-    void setKeyField(const QString &name) { m_keyField = name; }
+    void setKeyField(const QString &name);
     QString keyField() const { return m_keyField; }
     bool readOnly = false;  // no edit, append or remove at all
 
     // Cached updates.
     void setCachedUpdates(bool on) { m_cached = on; }
     bool cachedUpdates() const { return m_cached; }
-    // Writes the change log in order. Stops at the first failing change and returns the number of
-    // errors (0 on success); the log stays as it was either way until commitUpdates/cancelUpdates.
-    // Run it inside a Transaction so that a failure half way leaves the database untouched.
+    // Writes the change log in the order the changes were made. Stops at the first failing change
+    // and returns the number of errors (0 on success); the log and the rows stay as they were
+    // either way until commitUpdates/cancelUpdates. Run it inside a Transaction so that a failure
+    // half way leaves the database untouched (without one it runs in a transaction of its own).
+    // New rows get their auto-increment key; a later apply of a row whose apply was not committed
+    // inserts it afresh.
     int applyUpdates();
     QString lastApplyError() const { return m_applyError; }
     void commitUpdates();   // forgets the log after a successful apply (and commit)
     void cancelUpdates();   // undoes every logged change in the rows
     bool updatesPending() const;
+    int pendingCount() const;  // rows with a logged change
 
     // Master/detail: this set's rows are those whose detailField equals the master's masterField;
-    // it reopens when the master scrolls and new rows take the master's value.
+    // it reopens when the master's value changes (scroll, reopen, a new master row) and new rows take
+    // the master's value. The query binds the master's value as its last parameter
+    // ("... where guid=?"); an active detail drops its pending edit and change log when it reopens.
     void setMaster(Dataset *master, const QString &masterField, const QString &detailField);
     Dataset *master() const { return m_master; }
 
@@ -196,6 +224,42 @@ private:
     QString m_applyError;
     Dataset *m_master = nullptr;
     friend class Field;
+
+    // Dataset.cpp
+    void load();
+    void dropRows();
+    void setState(State s);
+    void bindFields();
+    void resolveTarget();
+    void allocateExtras();
+    void addExtraField(const QString &name, QMetaType::Type type, int kind);
+    void calcRow(int row);
+    void calcAll();
+    void moveCurrent(int row, bool bof, bool eof);
+    void requireWritable() const;
+    bool newRow(bool atEnd);
+    void discardEdit();
+    void insertRowAt(int at, QVector<QVariant> values);
+    void removeRowAt(int at);
+    void syncDetails();
+    void masterChanged();
+    QVariant masterValue() const;
+    int rowForRead() const;
+    void storeAt(int row, int fieldIndex, const QVariant &v);
+    void rowTouched(int row);
+    void fieldStored(Field &f, int row);
+    // DatasetUpdates.cpp
+    int keyIndex() const;
+    void requireTable() const;
+    void requireKey() const;
+    QVariant keyOf(const QVector<QVariant> &values) const;
+    bool runInsert(int row, bool skipKey);
+    void runUpdate(const QVector<QVariant> &now, const QVector<QVariant> &before);
+    void runDelete(const QVector<QVariant> &values);
+    void writePost();
+    void writeRemove(const QVector<QVariant> &original);
+    void logPost();
+    void logRemove(const QVector<QVariant> &original);
 };
 
 // A statement that returns no rows, and a stored procedure with IN and OUT parameters, on a connection.
@@ -214,11 +278,13 @@ public:
     explicit StoredProc(Connection *c = nullptr) : m_conn(c) {}
     void setConnection(Connection *c) { m_conn = c; }
     void setName(const QString &name) { m_name = name; }
+    const QString &name() const { return m_name; }
     // Declares the parameters afresh: inputs in order, then outputs in order.
     void clearParams();
     void addInput(const QString &name, const QVariant &value = {});
     void addOutput(const QString &name);
     void setParam(const QString &name, const QVariant &value);
+    // call name(?,...,@out...) with the inputs bound, then reads the outputs.
     void execute();
     QVariant param(const QString &name) const;  // an output after execute, or an input
 
@@ -228,9 +294,13 @@ private:
         bool out;
         QVariant value;
     };
+    int indexOf(const QString &name) const;
     Connection *m_conn;
     QString m_name;
     QVector<Param> m_params;
 };
+
+// An identifier (table or column name) in backticks.
+QString quoteName(const QString &name);
 
 }  // namespace db

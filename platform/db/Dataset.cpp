@@ -1,0 +1,749 @@
+#include "DatasetImpl.h"
+
+#include <algorithm>
+
+namespace db {
+
+namespace {
+bool nameIs(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+// Runs a before-event; false when it stopped the step with Abort.
+bool allowed(const std::function<void(Dataset &)> &handler, Dataset &ds)
+{
+    if (!handler)
+        return true;
+    try {
+        handler(ds);
+    } catch (const Abort &) {
+        return false;
+    }
+    return true;
+}
+
+void fire(const std::function<void(Dataset &)> &handler, Dataset &ds)
+{
+    if (handler)
+        handler(ds);
+}
+}  // namespace
+
+Dataset::Dataset(Connection *connection, QObject *parent) : QObject(parent), d(new Impl), m_conn(connection) {}
+
+Dataset::~Dataset()
+{
+    if (m_master) {
+        auto &v = m_master->d->details;
+        v.erase(std::remove(v.begin(), v.end(), this), v.end());
+    }
+    for (Dataset *det : d->details)
+        det->m_master = nullptr;
+}
+
+void Dataset::setSql(const QString &sql, const QVariantList &params)
+{
+    m_sql = sql;
+    m_params = params;
+}
+
+void Dataset::setUpdateTable(const QString &table)
+{
+    m_updateTable = table;
+    d->updateExplicit = !table.isEmpty();
+    if (active())
+        resolveTarget();
+}
+
+void Dataset::setKeyField(const QString &name)
+{
+    m_keyField = name;
+    d->keyExplicit = !name.isEmpty();
+    if (active())
+        resolveTarget();
+}
+
+// ---- opening ----
+
+void Dataset::open(const QString &sql, const QVariantList &params)
+{
+    setSql(sql, params);
+    open();
+}
+
+void Dataset::open()
+{
+    if (!m_conn)
+        throw Error(QStringLiteral("数据集没有连接数据库"));
+    if (!allowed(BeforeOpen, *this))
+        return;
+    try {
+        load();
+    } catch (...) {
+        if (active())
+            dropRows();
+        throw;
+    }
+    m_row = d->rows.isEmpty() ? -1 : 0;
+    m_bof = true;
+    m_eof = d->rows.isEmpty();
+    setState(Browse);
+    emit reset();
+    emit currentChanged(m_row);
+    syncDetails();
+    fire(AfterOpen, *this);
+    fire(AfterScroll, *this);
+}
+
+// Runs the query and replaces rows, fields and log; the state is left to the caller.
+void Dataset::load()
+{
+    QVariantList params = m_params;
+    QVariant mv;
+    if (m_master) {
+        mv = masterValue();
+        params << mv;
+    }
+    Result r = m_conn->query(m_sql, params);
+    for (const auto &f : m_fields) {
+        if (f->m_kind == Field::Data && f->m_declared) {
+            if (r.indexOf(f->m_name) < 0)
+                throw Error(QStringLiteral("字段不存在: %1").arg(f->m_name));
+        }
+    }
+    d->columns = std::move(r.columns);
+    d->rows = std::move(r.rows);
+    d->log.clear();
+    d->saved.clear();
+    d->lastMasterValue = mv;
+    d->followed = m_master != nullptr;
+    m_modified = false;
+    bindFields();
+    resolveTarget();
+    allocateExtras();
+    calcAll();
+}
+
+void Dataset::bindFields()
+{
+    std::vector<std::unique_ptr<Field>> old = std::move(m_fields);
+    m_fields.clear();
+    const int n = d->columnCount();
+    m_fields.reserve(size_t(n) + old.size());
+    for (int i = 0; i < n; ++i) {
+        const Column &c = d->columns[i];
+        std::unique_ptr<Field> f;
+        for (auto &o : old) {
+            if (o && o->m_kind == Field::Data && nameIs(o->m_name, c.name)) {
+                f = std::move(o);
+                break;
+            }
+        }
+        if (!f)
+            f = std::make_unique<Field>();
+        f->m_ds = this;
+        f->m_name = c.name;
+        f->m_kind = Field::Data;
+        f->m_type = c.metaType;
+        f->m_index = i;
+        f->m_originTable = c.orgTable;
+        m_fields.push_back(std::move(f));
+    }
+    for (auto &o : old) {
+        if (o && o->m_kind != Field::Data) {
+            o->m_index = int(m_fields.size());
+            m_fields.push_back(std::move(o));
+        }
+    }
+}
+
+// The update table, its alias in the query, the writable columns and the key.
+void Dataset::resolveTarget()
+{
+    const int n = d->columnCount();
+    d->updateAlias.clear();
+    if (!d->updateExplicit)
+        m_updateTable.clear();
+    for (int i = 0; i < n; ++i) {
+        const Column &c = d->columns[i];
+        if (c.orgTable.isEmpty())
+            continue;
+        if (d->updateExplicit ? nameIs(c.orgTable, m_updateTable) : true) {
+            if (!d->updateExplicit)
+                m_updateTable = c.orgTable;
+            d->updateAlias = c.table;
+            break;
+        }
+    }
+    QString pk;
+    for (int i = 0; i < n; ++i) {
+        const Column &c = d->columns[i];
+        const bool mine = !m_updateTable.isEmpty() && !c.orgName.isEmpty() && nameIs(c.orgTable, m_updateTable)
+                          && c.table == d->updateAlias;
+        m_fields[size_t(i)]->originName = mine ? c.orgName : QString();
+        if (mine && pk.isEmpty() && c.primaryKey())
+            pk = c.name;
+    }
+    if (!d->keyExplicit)
+        m_keyField = pk.isEmpty() ? QStringLiteral("id") : pk;
+}
+
+void Dataset::allocateExtras()
+{
+    const int n = d->columnCount();
+    const int rows = d->rows.size();
+    d->extra.clear();
+    for (size_t i = size_t(n); i < m_fields.size(); ++i)
+        d->extra.emplace_back(rows, nullOf(m_fields[i]->m_type));
+}
+
+void Dataset::calcRow(int row)
+{
+    if (!OnCalcFields || row < 0 || row >= d->rows.size())
+        return;
+    bool any = false;
+    for (size_t i = size_t(d->columnCount()); i < m_fields.size(); ++i) {
+        if (m_fields[i]->m_kind == Field::Calculated) {
+            d->extra[i - size_t(d->columnCount())][row] = nullOf(m_fields[i]->m_type);
+            any = true;
+        }
+    }
+    if (!any)
+        return;
+    const int saved = d->calcRow;
+    d->calcRow = row;
+    try {
+        OnCalcFields(*this);
+    } catch (const Abort &) {
+    } catch (...) {
+        d->calcRow = saved;
+        throw;
+    }
+    d->calcRow = saved;
+}
+
+void Dataset::calcAll()
+{
+    if (!OnCalcFields)
+        return;
+    for (int r = 0; r < d->rows.size(); ++r)
+        calcRow(r);
+}
+
+void Dataset::close()
+{
+    if (!active())
+        return;
+    if (!allowed(BeforeClose, *this))
+        return;
+    dropRows();
+    syncDetails();
+    fire(AfterClose, *this);
+}
+
+// Back to Inactive without events: rows, edit and change log are gone.
+void Dataset::dropRows()
+{
+    d->rows.clear();
+    d->extra.clear();
+    d->log.clear();
+    d->saved.clear();
+    m_row = -1;
+    m_bof = m_eof = true;
+    m_modified = false;
+    setState(Inactive);
+    emit reset();
+    emit currentChanged(-1);
+}
+
+void Dataset::refresh()
+{
+    if (!active()) {
+        open();
+        return;
+    }
+    if (!checkBrowseMode())
+        return;
+    const int k = keyIndex();
+    const QVariant key = (k >= 0 && m_row >= 0) ? d->rows[m_row][k] : QVariant();
+    const int oldRow = m_row;
+    load();
+    int row = -1;
+    if (k >= 0 && !key.isNull()) {
+        const int nk = keyIndex();
+        for (int r = 0; nk >= 0 && r < d->rows.size(); ++r) {
+            if (sameValue(d->rows[r][nk], key)) {
+                row = r;
+                break;
+            }
+        }
+    }
+    if (row < 0)
+        row = d->rows.isEmpty() ? -1 : qBound(0, oldRow, d->rows.size() - 1);
+    m_row = row;
+    m_bof = m_eof = d->rows.isEmpty();
+    emit reset();
+    emit currentChanged(m_row);
+    syncDetails();
+    fire(AfterScroll, *this);
+}
+
+void Dataset::setState(State s)
+{
+    if (m_state == s)
+        return;
+    m_state = s;
+    emit stateChanged(s);
+}
+
+// ---- fields ----
+
+Field &Dataset::field(const QString &name) const
+{
+    Field *f = findField(name);
+    if (!f)
+        throw Error(QStringLiteral("字段不存在: %1").arg(name));
+    return *f;
+}
+
+Field *Dataset::findField(const QString &name) const
+{
+    for (const auto &f : m_fields)
+        if (nameIs(f->m_name, name))
+            return f.get();
+    return nullptr;
+}
+
+Field &Dataset::addField(const QString &name)
+{
+    if (Field *f = findField(name))
+        return *f;
+    if (active())
+        throw Error(QStringLiteral("字段不存在: %1").arg(name));
+    auto f = std::make_unique<Field>();
+    f->m_ds = this;
+    f->m_name = name;
+    f->m_kind = Field::Data;
+    f->m_declared = true;
+    f->m_index = int(m_fields.size());
+    m_fields.push_back(std::move(f));
+    return *m_fields.back();
+}
+
+void Dataset::addCalculatedField(const QString &name, QMetaType::Type type) { addExtraField(name, type, Field::Calculated); }
+
+void Dataset::addInMemoryField(const QString &name, QMetaType::Type type) { addExtraField(name, type, Field::InMemory); }
+
+void Dataset::addExtraField(const QString &name, QMetaType::Type type, int kind)
+{
+    if (findField(name))
+        throw Error(QStringLiteral("字段重复: %1").arg(name));
+    auto f = std::make_unique<Field>();
+    f->m_ds = this;
+    f->m_name = name;
+    f->m_kind = Field::Kind(kind);
+    f->m_type = type;
+    f->m_index = int(m_fields.size());
+    m_fields.push_back(std::move(f));
+    if (active()) {
+        d->extra.emplace_back(d->rows.size(), nullOf(type));
+        if (kind == Field::Calculated)
+            calcAll();
+    }
+}
+
+int Dataset::recordCount() const { return d->rows.size(); }
+
+int Dataset::rowForRead() const
+{
+    if (d->calcRow >= 0)
+        return d->calcRow;
+    return (m_row >= 0 && m_row < d->rows.size()) ? m_row : -1;
+}
+
+QVariant Dataset::valueAt(int row, int fieldIndex) const
+{
+    if (row < 0 || row >= d->rows.size() || fieldIndex < 0 || size_t(fieldIndex) >= m_fields.size())
+        return QVariant();
+    const int n = d->columnCount();
+    if (fieldIndex < n)
+        return d->rows[row][fieldIndex];
+    const size_t e = size_t(fieldIndex - n);
+    return e < d->extra.size() ? d->extra[e][row] : QVariant();
+}
+
+void Dataset::storeAt(int row, int fieldIndex, const QVariant &v)
+{
+    const int n = d->columnCount();
+    if (fieldIndex < n)
+        d->rows[row][fieldIndex] = v;
+    else
+        d->extra[size_t(fieldIndex - n)][row] = v;
+}
+
+void Dataset::rowTouched(int row)
+{
+    if (!d->quiet && d->calcRow < 0)
+        emit rowChanged(row);
+}
+
+void Dataset::fieldStored(Field &f, int row)
+{
+    if (d->calcRow >= 0)
+        return;
+    if (f.m_kind == Field::Data)
+        calcRow(row);
+    rowTouched(row);
+    if (f.m_kind == Field::Data && !d->inNewRecord)
+        syncDetails();
+}
+
+void Dataset::setInMemoryValue(int row, const QString &name, const QVariant &v)
+{
+    Field &f = field(name);
+    if (f.m_kind != Field::InMemory)
+        throw Error(QStringLiteral("字段 %1 不是内存字段").arg(name));
+    if (row < 0 || row >= d->rows.size())
+        throw Error(QStringLiteral("行号超出范围: %1").arg(row));
+    storeAt(row, f.m_index, convertValue(v, f.m_type, f.m_name));
+    rowTouched(row);
+}
+
+// ---- navigation ----
+
+void Dataset::moveCurrent(int row, bool bof, bool eof)
+{
+    if (!allowed(BeforeScroll, *this))
+        return;
+    const bool moved = row != m_row;
+    m_row = row;
+    m_bof = bof;
+    m_eof = eof;
+    if (moved) {
+        emit currentChanged(m_row);
+        syncDetails();
+    }
+    fire(AfterScroll, *this);
+}
+
+void Dataset::first()
+{
+    if (!active() || !checkBrowseMode())
+        return;
+    if (isEmpty()) {
+        m_bof = m_eof = true;
+        return;
+    }
+    moveCurrent(0, true, false);
+}
+
+void Dataset::last()
+{
+    if (!active() || !checkBrowseMode())
+        return;
+    if (isEmpty()) {
+        m_bof = m_eof = true;
+        return;
+    }
+    moveCurrent(recordCount() - 1, false, true);
+}
+
+void Dataset::next()
+{
+    if (!active() || !checkBrowseMode())
+        return;
+    if (m_row < recordCount() - 1)
+        moveCurrent(m_row + 1, false, false);
+    else {
+        m_eof = true;
+        m_bof = isEmpty();
+    }
+}
+
+void Dataset::prior()
+{
+    if (!active() || !checkBrowseMode())
+        return;
+    if (m_row > 0)
+        moveCurrent(m_row - 1, false, false);
+    else {
+        m_bof = true;
+        m_eof = isEmpty();
+    }
+}
+
+void Dataset::moveTo(int row)
+{
+    if (!active() || isEmpty())
+        return;
+    row = qBound(0, row, recordCount() - 1);
+    if (row == m_row)
+        return;  // staying on the row being edited keeps the edit
+    const bool droppedNew = m_state == Insert && !m_modified;
+    const int newRow = m_row;
+    if (!checkBrowseMode())
+        return;
+    if (droppedNew && newRow < row)
+        --row;
+    if (isEmpty())
+        return;
+    moveCurrent(qBound(0, row, recordCount() - 1), false, false);
+}
+
+bool Dataset::locate(const QString &name, const QVariant &value, Qt::CaseSensitivity cs)
+{
+    if (!active() || !checkBrowseMode())
+        return false;
+    const Field &f = field(name);
+    const bool text = f.m_type == QMetaType::QString;
+    QVariant want;
+    try {
+        want = text ? QVariant(value.toString()) : convertValue(value, f.m_type, f.m_name);
+    } catch (const Error &) {
+        return false;
+    }
+    const QString wantText = want.toString();
+    for (int r = 0; r < recordCount(); ++r) {
+        const QVariant v = valueAt(r, f.m_index);
+        const bool hit = text ? (!v.isNull() && v.toString().compare(wantText, cs) == 0) : sameValue(v, want);
+        if (hit) {
+            if (r != m_row)
+                moveCurrent(r, false, false);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Dataset::checkBrowseMode()
+{
+    if (!editing())
+        return true;
+    return m_modified ? post() : cancel();
+}
+
+// ---- editing ----
+
+bool Dataset::append() { return newRow(true); }
+
+bool Dataset::insert() { return newRow(false); }
+
+void Dataset::requireWritable() const
+{
+    if (!active())
+        throw Error(QStringLiteral("数据集未打开"));
+    if (readOnly)
+        throw Error(QStringLiteral("数据集是只读的，不能修改"));
+}
+
+bool Dataset::newRow(bool atEnd)
+{
+    requireWritable();
+    if (!checkBrowseMode())
+        return false;
+    if (!allowed(BeforeInsert, *this) || !allowed(BeforeScroll, *this))
+        return false;
+    const int at = atEnd || m_row < 0 ? recordCount() : m_row;
+    const int n = d->columnCount();
+    QVector<QVariant> values(n);
+    for (int i = 0; i < n; ++i)
+        values[i] = nullOf(d->columns[i].metaType);
+    if (m_master) {
+        if (Field *df = findField(d->detailField); df && df->m_kind == Field::Data)
+            values[df->m_index] = convertValue(masterValue(), df->m_type, df->m_name);
+    }
+    const int before = m_row;
+    insertRowAt(at, std::move(values));
+    m_row = at;
+    m_bof = m_eof = false;
+    m_modified = false;
+    setState(Insert);
+    emit currentChanged(m_row);
+    d->inNewRecord = true;
+    try {
+        if (OnNewRecord)
+            OnNewRecord(*this);
+    } catch (...) {
+        d->inNewRecord = false;
+        removeRowAt(at);
+        m_row = before;
+        m_modified = false;
+        setState(Browse);
+        emit currentChanged(m_row);
+        try {
+            throw;
+        } catch (const Abort &) {
+            return false;
+        }
+    }
+    d->inNewRecord = false;
+    m_modified = false;
+    calcRow(m_row);
+    syncDetails();
+    fire(AfterInsert, *this);
+    fire(AfterScroll, *this);
+    return true;
+}
+
+bool Dataset::edit()
+{
+    requireWritable();
+    if (editing())
+        return true;
+    if (isEmpty())
+        return append();
+    if (!allowed(BeforeEdit, *this))
+        return false;
+    d->saved = d->rows[m_row];
+    m_modified = false;
+    setState(Edit);
+    fire(AfterEdit, *this);
+    return true;
+}
+
+bool Dataset::post()
+{
+    if (!editing())
+        return true;
+    if (!allowed(BeforePost, *this))
+        return false;
+    if (m_cached)
+        logPost();
+    else
+        writePost();
+    d->saved.clear();
+    m_modified = false;
+    setState(Browse);
+    calcRow(m_row);
+    rowTouched(m_row);
+    syncDetails();
+    fire(AfterPost, *this);
+    return true;
+}
+
+bool Dataset::cancel()
+{
+    if (!editing())
+        return true;
+    if (!allowed(BeforeCancel, *this))
+        return false;
+    discardEdit();
+    syncDetails();
+    fire(AfterCancel, *this);
+    return true;
+}
+
+// Leaves Edit/Insert without events or writes.
+void Dataset::discardEdit()
+{
+    if (m_state == Insert) {
+        const int r = m_row;
+        removeRowAt(r);
+        m_row = isEmpty() ? -1 : qMin(r, recordCount() - 1);
+        m_bof = m_eof = isEmpty();
+        m_modified = false;
+        setState(Browse);
+        emit currentChanged(m_row);
+    } else if (m_state == Edit) {
+        d->rows[m_row] = d->saved;
+        d->saved.clear();
+        m_modified = false;
+        setState(Browse);
+        calcRow(m_row);
+        rowTouched(m_row);
+    }
+}
+
+bool Dataset::remove()
+{
+    requireWritable();
+    if (m_state == Insert)
+        return cancel();
+    if (isEmpty())
+        throw Error(QStringLiteral("没有可删除的记录"));
+    if (!allowed(BeforeDelete, *this))
+        return false;
+    const QVector<QVariant> original = m_state == Edit ? d->saved : d->rows[m_row];
+    if (m_cached)
+        logRemove(original);
+    else
+        writeRemove(original);
+    const int r = m_row;
+    d->saved.clear();
+    m_modified = false;
+    removeRowAt(r);
+    m_row = isEmpty() ? -1 : qMin(r, recordCount() - 1);
+    m_bof = m_eof = isEmpty();
+    setState(Browse);
+    emit currentChanged(m_row);
+    syncDetails();
+    fire(AfterDelete, *this);
+    fire(AfterScroll, *this);
+    return true;
+}
+
+void Dataset::insertRowAt(int at, QVector<QVariant> values)
+{
+    d->rows.insert(at, std::move(values));
+    const int n = d->columnCount();
+    for (size_t e = 0; e < d->extra.size(); ++e)
+        d->extra[e].insert(at, nullOf(m_fields[size_t(n) + e]->m_type));
+    for (Change &c : d->log)
+        if (c.kind != Change::Delete && c.row >= at)
+            ++c.row;
+    if (!d->quiet)
+        emit rowInserted(at);
+}
+
+void Dataset::removeRowAt(int at)
+{
+    d->rows.remove(at);
+    for (auto &col : d->extra)
+        col.remove(at);
+    for (Change &c : d->log)
+        if (c.kind != Change::Delete && c.row > at)
+            --c.row;
+    if (!d->quiet)
+        emit rowRemoved(at);
+}
+
+// ---- master/detail ----
+
+void Dataset::setMaster(Dataset *master, const QString &masterField, const QString &detailField)
+{
+    if (m_master) {
+        auto &v = m_master->d->details;
+        v.erase(std::remove(v.begin(), v.end(), this), v.end());
+    }
+    m_master = master;
+    d->masterField = masterField;
+    d->detailField = detailField;
+    d->followed = false;
+    if (master)
+        master->d->details.push_back(this);
+}
+
+QVariant Dataset::masterValue() const
+{
+    if (!m_master || !m_master->active() || m_master->rowForRead() < 0)
+        return QVariant();
+    return m_master->field(d->masterField).value();
+}
+
+void Dataset::syncDetails()
+{
+    for (Dataset *det : std::vector<Dataset *>(d->details))
+        det->masterChanged();
+}
+
+void Dataset::masterChanged()
+{
+    if (!active())
+        return;
+    if (d->followed && sameValue(masterValue(), d->lastMasterValue))
+        return;
+    d->quiet = false;
+    if (editing())
+        discardEdit();
+    open();
+}
+
+}  // namespace db
