@@ -7,19 +7,6 @@ namespace db {
 namespace {
 bool nameIs(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
-// Runs a before-event; false when it stopped the step with Abort.
-bool allowed(const std::function<void(Dataset &)> &handler, Dataset &ds)
-{
-    if (!handler)
-        return true;
-    try {
-        handler(ds);
-    } catch (const Abort &) {
-        return false;
-    }
-    return true;
-}
-
 void fire(const std::function<void(Dataset &)> &handler, Dataset &ds)
 {
     if (handler)
@@ -73,8 +60,7 @@ void Dataset::open()
 {
     if (!m_conn)
         throw Error(QStringLiteral("数据集没有连接数据库"));
-    if (!allowed(BeforeOpen, *this))
-        return;
+    fire(BeforeOpen, *this);
     try {
         load();
     } catch (...) {
@@ -232,8 +218,7 @@ void Dataset::close()
 {
     if (!active())
         return;
-    if (!allowed(BeforeClose, *this))
-        return;
+    fire(BeforeClose, *this);
     dropRows();
     syncDetails();
     fire(AfterClose, *this);
@@ -260,8 +245,7 @@ void Dataset::refresh()
         open();
         return;
     }
-    if (!checkBrowseMode())
-        return;
+    checkBrowseMode();
     const int k = keyIndex();
     const QVariant key = (k >= 0 && m_row >= 0) ? d->rows[m_row][k] : QVariant();
     const int oldRow = m_row;
@@ -411,8 +395,7 @@ void Dataset::setInMemoryValue(int row, const QString &name, const QVariant &v)
 
 void Dataset::moveCurrent(int row, bool bof, bool eof)
 {
-    if (!allowed(BeforeScroll, *this))
-        return;
+    fire(BeforeScroll, *this);
     const bool moved = row != m_row;
     m_row = row;
     m_bof = bof;
@@ -426,8 +409,9 @@ void Dataset::moveCurrent(int row, bool bof, bool eof)
 
 void Dataset::first()
 {
-    if (!active() || !checkBrowseMode())
+    if (!active())
         return;
+    checkBrowseMode();
     if (isEmpty()) {
         m_bof = m_eof = true;
         return;
@@ -437,8 +421,9 @@ void Dataset::first()
 
 void Dataset::last()
 {
-    if (!active() || !checkBrowseMode())
+    if (!active())
         return;
+    checkBrowseMode();
     if (isEmpty()) {
         m_bof = m_eof = true;
         return;
@@ -448,8 +433,9 @@ void Dataset::last()
 
 void Dataset::next()
 {
-    if (!active() || !checkBrowseMode())
+    if (!active())
         return;
+    checkBrowseMode();
     if (m_row < recordCount() - 1)
         moveCurrent(m_row + 1, false, false);
     else {
@@ -460,8 +446,9 @@ void Dataset::next()
 
 void Dataset::prior()
 {
-    if (!active() || !checkBrowseMode())
+    if (!active())
         return;
+    checkBrowseMode();
     if (m_row > 0)
         moveCurrent(m_row - 1, false, false);
     else {
@@ -479,8 +466,7 @@ void Dataset::moveTo(int row)
         return;  // staying on the row being edited keeps the edit
     const bool droppedNew = m_state == Insert && !m_modified;
     const int newRow = m_row;
-    if (!checkBrowseMode())
-        return;
+    checkBrowseMode();
     if (droppedNew && newRow < row)
         --row;
     if (isEmpty())
@@ -490,8 +476,9 @@ void Dataset::moveTo(int row)
 
 bool Dataset::locate(const QString &name, const QVariant &value, Qt::CaseSensitivity cs)
 {
-    if (!active() || !checkBrowseMode())
+    if (!active())
         return false;
+    checkBrowseMode();
     const Field &f = field(name);
     const bool text = f.m_type == QMetaType::QString;
     QVariant want;
@@ -513,18 +500,21 @@ bool Dataset::locate(const QString &name, const QVariant &value, Qt::CaseSensiti
     return false;
 }
 
-bool Dataset::checkBrowseMode()
+void Dataset::checkBrowseMode()
 {
     if (!editing())
-        return true;
-    return m_modified ? post() : cancel();
+        return;
+    if (m_modified)
+        post();
+    else
+        cancel();
 }
 
 // ---- editing ----
 
-bool Dataset::append() { return newRow(true); }
+void Dataset::append() { newRow(true); }
 
-bool Dataset::insert() { return newRow(false); }
+void Dataset::insert() { newRow(false); }
 
 void Dataset::requireWritable() const
 {
@@ -534,13 +524,12 @@ void Dataset::requireWritable() const
         throw Error(QStringLiteral("数据集是只读的，不能修改"));
 }
 
-bool Dataset::newRow(bool atEnd)
+void Dataset::newRow(bool atEnd)
 {
     requireWritable();
-    if (!checkBrowseMode())
-        return false;
-    if (!allowed(BeforeInsert, *this) || !allowed(BeforeScroll, *this))
-        return false;
+    checkBrowseMode();
+    fire(BeforeInsert, *this);
+    fire(BeforeScroll, *this);
     const int at = atEnd || m_row < 0 ? recordCount() : m_row;
     const int n = d->columnCount();
     QVector<QVariant> values(n);
@@ -568,11 +557,7 @@ bool Dataset::newRow(bool atEnd)
         m_modified = false;
         setState(Browse);
         emit currentChanged(m_row);
-        try {
-            throw;
-        } catch (const Abort &) {
-            return false;
-        }
+        throw;
     }
     d->inNewRecord = false;
     m_modified = false;
@@ -580,31 +565,29 @@ bool Dataset::newRow(bool atEnd)
     syncDetails();
     fire(AfterInsert, *this);
     fire(AfterScroll, *this);
-    return true;
 }
 
-bool Dataset::edit()
+void Dataset::edit()
 {
     requireWritable();
     if (editing())
-        return true;
-    if (isEmpty())
-        return append();
-    if (!allowed(BeforeEdit, *this))
-        return false;
+        return;
+    if (isEmpty()) {
+        append();
+        return;
+    }
+    fire(BeforeEdit, *this);
     d->saved = d->rows[m_row];
     m_modified = false;
     setState(Edit);
     fire(AfterEdit, *this);
-    return true;
 }
 
-bool Dataset::post()
+void Dataset::post()
 {
     if (!editing())
-        return true;
-    if (!allowed(BeforePost, *this))
-        return false;
+        return;
+    fire(BeforePost, *this);
     if (m_cached)
         logPost();
     else
@@ -616,19 +599,16 @@ bool Dataset::post()
     rowTouched(m_row);
     syncDetails();
     fire(AfterPost, *this);
-    return true;
 }
 
-bool Dataset::cancel()
+void Dataset::cancel()
 {
     if (!editing())
-        return true;
-    if (!allowed(BeforeCancel, *this))
-        return false;
+        return;
+    fire(BeforeCancel, *this);
     discardEdit();
     syncDetails();
     fire(AfterCancel, *this);
-    return true;
 }
 
 // Leaves Edit/Insert without events or writes.
@@ -652,15 +632,16 @@ void Dataset::discardEdit()
     }
 }
 
-bool Dataset::remove()
+void Dataset::remove()
 {
     requireWritable();
-    if (m_state == Insert)
-        return cancel();
+    if (m_state == Insert) {
+        cancel();
+        return;
+    }
     if (isEmpty())
         throw Error(QStringLiteral("没有可删除的记录"));
-    if (!allowed(BeforeDelete, *this))
-        return false;
+    fire(BeforeDelete, *this);
     const QVector<QVariant> original = m_state == Edit ? d->saved : d->rows[m_row];
     if (m_cached)
         logRemove(original);
@@ -677,7 +658,6 @@ bool Dataset::remove()
     syncDetails();
     fire(AfterDelete, *this);
     fire(AfterScroll, *this);
-    return true;
 }
 
 void Dataset::insertRowAt(int at, QVector<QVariant> values)

@@ -8,9 +8,9 @@
 // metadata (the org_table of the first column that has one); columns of other tables (joined display
 // columns), calculated fields and in-memory fields are read, never written.
 //
-// Event handlers are plain functions; a handler stops the step by throwing db::Abort (silently,
-// after showing its own message): the step returns false and the state stays as it was. Any other
-// exception reaches the caller, again with the state as it was before the step.
+// Event handlers are plain functions; a handler stops the step by throwing db::Abort (after showing
+// its own message) or any other exception. Either reaches the caller with the state as it was before
+// the step; callers catch db::Abort and show nothing more.
 // Observers (grids, data-aware editors) follow the Qt signals. The signals come after the change, so
 // a model keeps its own row count and adjusts it in rowInserted/rowRemoved.
 
@@ -44,11 +44,11 @@ public:
     QVariant value() const;
     // Sets the value in the edit buffer, converted to the field's type (empty text is NULL for
     // non-text fields); runs OnValidate with the new value already in the buffer (a throw puts the
-    // old value back; db::Abort makes this return false) and then OnChange.
+    // old value back and reaches the caller) and then OnChange.
     // Data fields need the Edit or Insert state (throws Error otherwise); calculated and
     // in-memory fields can be set at any time and never put the dataset into Edit.
-    bool setValue(const QVariant &v);
-    bool clear() { return setValue(QVariant()); }
+    void setValue(const QVariant &v);
+    void clear() { setValue(QVariant()); }
 
     bool isNull() const;
     QString asString() const;
@@ -126,16 +126,15 @@ public:
     void moveTo(int row);  // posts a pending edit first, like every move
     bool locate(const QString &field, const QVariant &value, Qt::CaseSensitivity cs = Qt::CaseSensitive);
     // Leaves Edit/Insert as a move does: posts a modified row, drops an unmodified one.
-    // False when a handler stopped the post.
-    bool checkBrowseMode();
+    void checkBrowseMode();
 
-    // Editing. Each returns false when a handler stopped it with db::Abort.
-    bool append();  // new row at the end, state Insert, OnNewRecord runs
-    bool insert();  // new row before the current one
-    bool edit();    // state Edit; BeforeEdit may refuse
-    bool post();    // BeforePost, write (immediate mode) or log (cached), AfterPost
-    bool cancel();  // drops the edit buffer (a new row disappears)
-    bool remove();  // BeforeDelete, delete (or log), AfterDelete
+    // Editing.
+    void append();  // new row at the end, state Insert, OnNewRecord runs
+    void insert();  // new row before the current one
+    void edit();    // state Edit; BeforeEdit may refuse (on an empty set: append)
+    void post();    // BeforePost, write (immediate mode) or log (cached), AfterPost
+    void cancel();  // drops the edit buffer (a new row disappears)
+    void remove();  // BeforeDelete, delete (or log), AfterDelete; on a new row: cancel
     bool modified() const { return m_modified; }  // edit buffer changed since edit/append
 
     // Fields.
@@ -147,7 +146,7 @@ public:
     // Field names written as UTF-8 literals in code: ds["goods_name"].
     Field &operator[](const char *name) const { return field(QString::fromUtf8(name)); }
     QVariant value(const QString &name) const { return field(name).value(); }
-    bool setValue(const QString &name, const QVariant &v) { return field(name).setValue(v); }
+    void setValue(const QString &name, const QVariant &v) { field(name).setValue(v); }
     // A data field declared before open, so that handlers and display settings can be attached
     // early; open binds it to the result column of that name (an error when there is none).
     // Fields keep their settings and handlers across reopening.
@@ -237,7 +236,7 @@ private:
     void calcAll();
     void moveCurrent(int row, bool bof, bool eof);
     void requireWritable() const;
-    bool newRow(bool atEnd);
+    void newRow(bool atEnd);
     void discardEdit();
     void insertRowAt(int at, QVector<QVariant> values);
     void removeRowAt(int at);

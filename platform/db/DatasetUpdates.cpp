@@ -168,10 +168,7 @@ int Dataset::applyUpdates()
     m_applyError.clear();
     if (!active())
         return 0;
-    if (!checkBrowseMode()) {
-        m_applyError = QStringLiteral("当前记录未能保存");
-        return 1;
-    }
+    checkBrowseMode();
     if (d->log.empty())
         return 0;
     if (!m_conn)

@@ -150,7 +150,7 @@ QVariant Field::value() const
 
 bool Field::writable() const { return m_kind == Data && !originName.isEmpty(); }
 
-bool Field::setValue(const QVariant &v)
+void Field::setValue(const QVariant &v)
 {
     Dataset &ds = *m_ds;
     int r = ds.rowForRead();
@@ -168,10 +168,6 @@ bool Field::setValue(const QVariant &v)
     if (OnValidate && !calculating) {
         try {
             OnValidate(*this, nv);
-        } catch (const Abort &) {
-            ds.storeAt(r, m_index, old);
-            ds.rowTouched(r);
-            return false;
         } catch (...) {
             ds.storeAt(r, m_index, old);
             ds.rowTouched(r);
@@ -183,7 +179,6 @@ bool Field::setValue(const QVariant &v)
     if (OnChange && !calculating)
         OnChange(*this);
     ds.fieldStored(*this, r);
-    return true;
 }
 
 bool Field::isNull() const

@@ -105,17 +105,17 @@ private slots:
         ds.open(kGoods);
         QSignalSpy states(&ds, &Dataset::stateChanged);
 
-        QVERIFY(ds.append());
+        ds.append();
         QCOMPARE(ds.state(), Dataset::Insert);
         QVERIFY(!ds.modified());  // defaults of a new row are no change of the user's
         ds["name"].setValue(QStringLiteral("新品"));
         QVERIFY(ds.modified());
-        QVERIFY(ds.post());
-        QVERIFY(ds.edit());
+        ds.post();
+        ds.edit();
         ds["name"].setValue(QStringLiteral("改名"));
-        QVERIFY(ds.cancel());
+        ds.cancel();
         QCOMPARE(ds["name"].asString(), QStringLiteral("新品"));
-        QVERIFY(ds.remove());
+        ds.remove();
         QCOMPARE(seen, (QStringList{QStringLiteral("AfterOpen"), QStringLiteral("BeforeInsert"),
                                     QStringLiteral("OnNewRecord"), QStringLiteral("AfterInsert"),
                                     QStringLiteral("BeforePost"), QStringLiteral("AfterPost"),
@@ -147,43 +147,44 @@ private slots:
         Dataset ds(f.c.get());
         ds.open(kGoods);
         const auto stop = [](Dataset &) { throw db::Abort(); };
-        bool done = true;
         Dataset::State expected = Dataset::Browse;
+        std::function<void()> run;
         if (step == QLatin1String("edit")) {
             ds.BeforeEdit = stop;
-            done = ds.edit();
+            run = [&] { ds.edit(); };
         } else if (step == QLatin1String("post")) {
             ds.BeforePost = stop;
             ds.edit();
             ds["name"].setValue(QStringLiteral("改"));
-            done = ds.post();
+            run = [&] { ds.post(); };
             expected = Dataset::Edit;
         } else if (step == QLatin1String("append")) {
             ds.BeforeInsert = stop;
-            done = ds.append();
+            run = [&] { ds.append(); };
         } else if (step == QLatin1String("newrecord")) {
             ds.OnNewRecord = [](Dataset &d) {
                 d["code"].setValue(QStringLiteral("X"));
                 throw db::Abort();
             };
-            done = ds.append();
+            run = [&] { ds.append(); };
         } else if (step == QLatin1String("delete")) {
             ds.BeforeDelete = stop;
-            done = ds.remove();
+            run = [&] { ds.remove(); };
         } else if (step == QLatin1String("cancel")) {
             ds.BeforeCancel = stop;
             ds.edit();
             ds["name"].setValue(QStringLiteral("改"));
-            done = ds.cancel();
+            run = [&] { ds.cancel(); };
             expected = Dataset::Edit;
         } else if (step == QLatin1String("scroll")) {
             ds.BeforeScroll = stop;
-            ds.next();
-            ds.last();
-            done = ds.row() != 0;
+            run = [&] { ds.last(); };
         }
-        QVERIFY(!done);
+        QSignalSpy states(&ds, &Dataset::stateChanged);
+        QVERIFY_THROWS_EXCEPTION(db::Abort, run());
         QCOMPARE(ds.state(), expected);
+        if (!states.isEmpty())  // a new row that was begun and dropped again
+            QCOMPARE(states.last().at(0).value<Dataset::State>(), expected);
         QCOMPARE(ds.recordCount(), 3);
         QCOMPARE(ds.row(), 0);
         QCOMPARE(f.count(), 3);
@@ -207,12 +208,12 @@ private slots:
         DatasetFixture f;
         Dataset ds(f.c.get());
         ds.open(kGoods);
-        QVERIFY(ds.append());
+        ds.append();
         QCOMPARE(ds.recNo(), 4);
         ds["code"].setValue(QStringLiteral("D4'; drop table goods; --"));
         ds["qty"].setValue(QStringLiteral("3.25"));
         ds["made"].setValue(QDate(2023, 1, 2));
-        QVERIFY(ds.post());
+        ds.post();
         QCOMPARE(ds.state(), Dataset::Browse);
         QCOMPARE(ds["id"].asInteger(), 4);
         QCOMPARE(f.scalar(QStringLiteral("select code from goods where id=4")).toString(),
@@ -229,10 +230,10 @@ private slots:
         Dataset log(f.c.get());
         log.open(QStringLiteral("select * from goods where 1>2"));
         for (const QString &code : {QStringLiteral("L1"), QStringLiteral("L2")}) {
-            QVERIFY(log.append());
+            log.append();
             log["code"].setValue(code);
             log["default"].setValue(true);
-            QVERIFY(log.post());
+            log.post();
         }
         QCOMPARE(log.recordCount(), 2);
         QCOMPARE(log["id"].asInteger(), 5);
@@ -248,17 +249,17 @@ private slots:
         auto other = f.t.connect();
         other->exec(QStringLiteral("update goods set qty=99 where id=1"));
         const quint64 before = f.c->statementCount();
-        QVERIFY(ds.edit());
+        ds.edit();
         ds["name"].setValue(QStringLiteral("大螺丝"));
-        QVERIFY(ds.post());
+        ds.post();
         QCOMPARE(f.c->statementCount(), before + 1);
         QCOMPARE(f.scalar(QStringLiteral("select name from goods where id=1")).toString(), QStringLiteral("大螺丝"));
         QCOMPARE(f.scalar(QStringLiteral("select qty from goods where id=1")).toDouble(), 99.0);
         // an edit that changes nothing sends nothing
         const quint64 again = f.c->statementCount();
-        QVERIFY(ds.edit());
+        ds.edit();
         ds["name"].setValue(QStringLiteral("大螺丝"));
-        QVERIFY(ds.post());
+        ds.post();
         QCOMPARE(f.c->statementCount(), again);
     }
 
@@ -267,10 +268,10 @@ private slots:
         DatasetFixture f;
         Dataset ds(f.c.get());
         ds.open(kGoods);
-        QVERIFY(ds.edit());
+        ds.edit();
         ds["id"].setValue(40);
         ds["code"].setValue(QStringLiteral("A1x"));
-        QVERIFY(ds.post());
+        ds.post();
         QCOMPARE(f.scalar(QStringLiteral("select code from goods where id=40")).toString(), QStringLiteral("A1x"));
         QCOMPARE(f.count(QStringLiteral("id=1")), 0);
     }
@@ -282,14 +283,14 @@ private slots:
         ds.open(kGoods);
         ds.moveTo(1);
         QSignalSpy removed(&ds, &Dataset::rowRemoved);
-        QVERIFY(ds.remove());
+        ds.remove();
         QCOMPARE(removed.count(), 1);
         QCOMPARE(removed.at(0).at(0).toInt(), 1);
         QCOMPARE(ds.recordCount(), 2);
         QCOMPARE(ds["code"].asString(), QStringLiteral("C3"));
         QCOMPARE(f.count(QStringLiteral("code='B2'")), 0);
         ds.last();
-        QVERIFY(ds.remove());
+        ds.remove();
         QCOMPARE(ds["code"].asString(), QStringLiteral("A1"));
     }
 
@@ -298,12 +299,12 @@ private slots:
         DatasetFixture f;
         Dataset ds(f.c.get());
         ds.open(kGoods);
-        QVERIFY(ds.append());
+        ds.append();
         ds["code"].setValue(QStringLiteral("A1"));  // unique key taken
         QVERIFY_THROWS_EXCEPTION(db::Error, ds.post());
         QCOMPARE(ds.state(), Dataset::Insert);
         ds["code"].setValue(QStringLiteral("A9"));
-        QVERIFY(ds.post());
+        ds.post();
         QCOMPARE(f.count(), 4);
     }
 
@@ -314,16 +315,16 @@ private slots:
         ds.open(kJoined);
         QCOMPARE(ds["cat_name"].asString(), QStringLiteral("五金"));
         QVERIFY(!ds["cat_name"].writable());
-        QVERIFY(ds.edit());
+        ds.edit();
         ds["cat_name"].setValue(QStringLiteral("别的"));
         ds["name"].setValue(QStringLiteral("螺钉"));
-        QVERIFY(ds.post());
+        ds.post();
         QCOMPARE(ds["cat_name"].asString(), QStringLiteral("别的"));
         QCOMPARE(f.scalar(QStringLiteral("select cat_name from cat where id=1")).toString(), QStringLiteral("五金"));
-        QVERIFY(ds.append());
+        ds.append();
         ds["code"].setValue(QStringLiteral("E5"));
         ds["cat_name"].setValue(QStringLiteral("电料"));
-        QVERIFY(ds.post());
+        ds.post();
         QCOMPARE(f.count(QStringLiteral("code='E5'")), 1);
         QCOMPARE(f.scalar(QStringLiteral("select count(*) from cat")).toInt(), 2);
     }
@@ -337,9 +338,9 @@ private slots:
                                "order by a.id"));
         QVERIFY(ds["name"].writable());
         QVERIFY(!ds["other_name"].writable());
-        QVERIFY(ds.edit());
+        ds.edit();
         ds["other_name"].setValue(QStringLiteral("不写"));
-        QVERIFY(ds.post());
+        ds.post();
         QCOMPARE(f.scalar(QStringLiteral("select name from goods where id=2")).toString(), QStringLiteral("电线"));
     }
 
@@ -348,7 +349,7 @@ private slots:
         DatasetFixture f;
         Dataset ds(f.c.get());
         ds.open(QStringLiteral("select code, name from goods order by code"));
-        QVERIFY(ds.edit());
+        ds.edit();
         ds["name"].setValue(QStringLiteral("新"));
         try {
             ds.post();
@@ -363,9 +364,9 @@ private slots:
         QCOMPARE(ds.recordCount(), 3);
         // with the key named, the same query writes
         ds.setKeyField(QStringLiteral("code"));
-        QVERIFY(ds.edit());
+        ds.edit();
         ds["name"].setValue(QStringLiteral("新"));
-        QVERIFY(ds.post());
+        ds.post();
         QCOMPARE(f.scalar(QStringLiteral("select name from goods where code='A1'")).toString(), QStringLiteral("新"));
     }
 
@@ -375,7 +376,7 @@ private slots:
         Dataset ds(f.c.get());
         ds.open(QStringLiteral("select 1 as n, 'x' as s"));
         QVERIFY(ds.updateTable().isEmpty());
-        QVERIFY(ds.edit());
+        ds.edit();
         ds["s"].setValue(QStringLiteral("y"));
         QVERIFY_THROWS_EXCEPTION(db::Error, ds.post());
     }
@@ -394,16 +395,16 @@ private slots:
         QVERIFY(!ds["double_qty"].writable());
         QVERIFY(!ds["select"].asBoolean());
 
-        QVERIFY(ds.edit());
+        ds.edit();
         ds["qty"].setValue(4);
         QCOMPARE(ds["double_qty"].asFloat(), 8.0);  // follows the edit buffer
         ds["select"].setValue(true);
-        QVERIFY(ds.post());
+        ds.post();
         QCOMPARE(f.scalar(QStringLiteral("select qty from goods where id=1")).toDouble(), 4.0);
-        QVERIFY(ds.append());
+        ds.append();
         ds["code"].setValue(QStringLiteral("F6"));
         ds["select"].setValue(true);
-        QVERIFY(ds.post());
+        ds.post();
         QCOMPARE(f.count(), 4);
         ds.refresh();  // a reload clears the ticks
         QVERIFY(!ds["select"].asBoolean());
@@ -449,10 +450,10 @@ private slots:
             fl.dataset()["name"].setValue(QStringLiteral("数量%1").arg(nv.toDouble()));
         };
         ds["qty"].OnChange = [&changes](db::Field &fl) { changes << fl.asString(); };
-        QVERIFY(ds.edit());
-        QVERIFY(ds["qty"].setValue(5));
+        ds.edit();
+        ds["qty"].setValue(5);
         QCOMPARE(ds["name"].asString(), QStringLiteral("数量5"));
-        QVERIFY(!ds["qty"].setValue(-1));
+        QVERIFY_THROWS_EXCEPTION(db::Abort, ds["qty"].setValue(-1));
         QCOMPARE(ds["qty"].asFloat(), 5.0);
         QCOMPARE(changes, QStringList{QStringLiteral("5")});
         ds["qty"].OnValidate = [](db::Field &, const QVariant &) { throw db::Error(QStringLiteral("不行")); };
@@ -483,8 +484,8 @@ private slots:
         DatasetFixture f;
         Dataset ds(f.c.get());
         ds.open(kGoods);
-        QVERIFY(ds.edit());
-        QVERIFY(ds[field].setValue(input));
+        ds.edit();
+        ds[field].setValue(input);
         const QVariant v = ds[field].value();
         if (stored.isValid()) {
             QCOMPARE(v.typeId(), stored.typeId());
@@ -493,7 +494,7 @@ private slots:
             QVERIFY(v.isNull());
             QCOMPARE(v.typeId(), int(ds[field].type()));
         }
-        QVERIFY(ds.post());
+        ds.post();
         ds.refresh();
         QCOMPARE(ds[field].isNull(), !stored.isValid());
     }
@@ -513,7 +514,7 @@ private slots:
         DatasetFixture f;
         Dataset ds(f.c.get());
         ds.open(kGoods);
-        QVERIFY(ds.edit());
+        ds.edit();
         const QVariant before = ds[field].value();
         try {
             ds[field].setValue(input);
@@ -540,7 +541,7 @@ private slots:
         DatasetFixture f;
         Dataset ds(f.c.get());
         ds.open(kGoods);
-        QVERIFY(ds.edit());
+        ds.edit();
         ds["name"].setValue(QStringLiteral("走前保存"));
         ds.moveTo(2);
         QCOMPARE(ds.state(), Dataset::Browse);
@@ -549,9 +550,9 @@ private slots:
 
         // a refusing check keeps the row and its edit
         ds.BeforePost = [](Dataset &) { throw db::Abort(); };
-        QVERIFY(ds.edit());
+        ds.edit();
         ds["name"].setValue(QStringLiteral("不让"));
-        ds.first();
+        QVERIFY_THROWS_EXCEPTION(db::Abort, ds.first());
         QCOMPARE(ds.row(), 2);
         QCOMPARE(ds.state(), Dataset::Edit);
         ds.BeforePost = nullptr;
@@ -559,7 +560,7 @@ private slots:
 
         // a new row left untouched goes away, the move still lands on the row asked for
         ds.moveTo(0);
-        QVERIFY(ds.insert());
+        ds.insert();
         QCOMPARE(ds.row(), 0);
         QCOMPARE(ds.recordCount(), 4);
         ds.moveTo(2);  // the grid's third row, B2, is the second once the new row is gone
@@ -601,7 +602,7 @@ private slots:
         QCOMPARE(ds["qty"].displayText(), QStringLiteral("10.000"));
         ds.open(QStringLiteral("select id, qty from goods where id=?"), {2});
         QCOMPARE(&ds["qty"], &early);
-        QVERIFY(ds.edit());
+        ds.edit();
         ds["qty"].setValue(1);
         QCOMPARE(validated, 1);
         ds.cancel();
@@ -632,7 +633,7 @@ private slots:
             --shown;
             QCOMPARE(shown, ds.recordCount());
         });
-        QVERIFY(ds.append());
+        ds.append();
         QCOMPARE(inserted.count(), 1);
         QCOMPARE(inserted.at(0).at(0).toInt(), 3);
         QCOMPARE(current.last().at(0).toInt(), 3);
@@ -640,7 +641,7 @@ private slots:
         ds["name"].setValue(QStringLiteral("x"));
         QCOMPARE(changed.count(), 1);
         QCOMPARE(changed.at(0).at(0).toInt(), 3);
-        QVERIFY(ds.cancel());
+        ds.cancel();
         QCOMPARE(removed.count(), 1);
         QCOMPARE(removed.at(0).at(0).toInt(), 3);
         QCOMPARE(ds.row(), 2);
