@@ -1,0 +1,135 @@
+#include "Numbering.h"
+
+#include "platform/db/Dataset.h"
+
+#include <QStringList>
+#include <algorithm>
+
+namespace numbering {
+
+namespace {
+
+constexpr int kDuplicateKey = 1062;
+constexpr int kDeadlock = 1213;  // a cluster's certification failure reads as a deadlock
+constexpr int kAttempts = 100;
+constexpr int kMaxSequence = 9999;
+constexpr int kMaxChildren = 999;
+constexpr int kClassNoWidth = 10;
+
+bool isCollision(const db::Error &e, const db::Connection &c)
+{
+    return e.code() == kDuplicateKey || (e.code() == kDeadlock && !c.inTransaction());
+}
+
+}  // namespace
+
+QString billPrefix(int sign)
+{
+    switch (sign) {
+    case 0: return QStringLiteral("CGYK");
+    case 1: return QStringLiteral("XSTK");
+    case 2: return QStringLiteral("SCYK");
+    case 3: return QStringLiteral("TLYK");
+    case 4: return QStringLiteral("JHYK");
+    case 5: return QStringLiteral("HHYK");
+    case 10: return QStringLiteral("CGTK");
+    case 11: return QStringLiteral("XSCK");
+    case 12: return QStringLiteral("SCCK");
+    case 13: return QStringLiteral("LLCK");
+    case 14: return QStringLiteral("JHTK");
+    case 15: return QStringLiteral("JHCK");
+    case 19: return QStringLiteral("CKDB");
+    case 20: return QStringLiteral("KCPD");
+    default: return QString();
+    }
+}
+
+QString reserveBillNo(db::Connection &c, int sign, const QDate &day)
+{
+    const QString head = billPrefix(sign) + day.toString(QStringLiteral("yyyyMMdd"));
+    int tried = 0;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        const db::Result newest = c.query(
+            QStringLiteral("select * from tb_bill_no where sign=%1 and bill_date=? order by id desc limit 1").arg(sign),
+            {day});
+        int seq = 1;
+        if (!newest.isEmpty())
+            seq = newest.value(0, QStringLiteral("bill_no")).toString().right(4).toInt() + 1;
+        // after a collision go past the number tried, even when the newest row reads the same
+        seq = std::max(seq, tried + 1);
+        if (seq > kMaxSequence)
+            throw db::Error(QStringLiteral("%1 这一天的单据编号已用完(最多 %2 个)，不能再新增单据!")
+                                .arg(day.toString(QStringLiteral("yyyy-MM-dd")))
+                                .arg(kMaxSequence));
+        const QString number = head + QStringLiteral("0000%1").arg(seq).right(4);
+        try {
+            c.exec(QStringLiteral("insert into tb_bill_no (bill_no, sign, bill_date) values (?, %1, ?)").arg(sign),
+                   {number, day});
+            return number;
+        } catch (const db::Error &e) {
+            if (!isCollision(e, c))
+                throw;
+            tried = seq;
+        }
+    }
+    throw db::Error(QStringLiteral("取单据编号失败：其他用户正在大量新增单据，请稍后再试!"));
+}
+
+QString childCode(const QString &parentCode, int childCount)
+{
+    if (parentCode.size() + 3 > kClassNoWidth)
+        throw db::Error(QStringLiteral("类别最多只能分两级，不能在此类别下再增加子类别!"));
+    if (childCount + 1 > kMaxChildren)
+        throw db::Error(QStringLiteral("此类别下已有 %1 个子类别，不能再增加!").arg(kMaxChildren));
+    return parentCode + QStringLiteral("000%1").arg(childCount + 1).right(3);
+}
+
+namespace {
+int countChildren(db::Connection &c, int parentId, const QString &table)
+{
+    return c.scalar(QStringLiteral("select count(id) from %1 where parent_id = %2").arg(db::quoteName(table)).arg(parentId))
+        .toInt();
+}
+}  // namespace
+
+QString nextClassCode(db::Connection &c, int parentId, const QString &parentCode, const QString &table)
+{
+    return childCode(parentCode, countChildren(c, parentId, table));
+}
+
+QString insertCategory(db::Connection &c, const QString &table, int parentId, const QString &parentCode,
+                       const QVariantMap &values)
+{
+    QStringList columns;
+    QVariantList params;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        if (it.key() == QLatin1String("parent_id") || it.key() == QLatin1String("class_no"))
+            continue;
+        columns << db::quoteName(it.key());
+        params << it.value();
+    }
+    columns << QStringLiteral("parent_id") << QStringLiteral("class_no");
+    params << parentId << QVariant();
+    QStringList marks;
+    for (int i = 0; i < columns.size(); ++i)
+        marks << QStringLiteral("?");
+    const QString sql = QStringLiteral("insert into %1 (%2) values (%3)")
+                            .arg(db::quoteName(table), columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    int tried = -1;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        const int count = std::max(countChildren(c, parentId, table), tried + 1);
+        const QString code = childCode(parentCode, count);
+        params.last() = code;
+        try {
+            c.exec(sql, params);
+            return code;
+        } catch (const db::Error &e) {
+            if (!isCollision(e, c))
+                throw;
+            tried = count;
+        }
+    }
+    throw db::Error(QStringLiteral("新增类别失败：其他用户正在同时新增类别，请稍后再试!"));
+}
+
+}  // namespace numbering

@@ -1,0 +1,34 @@
+#pragma once
+// Document numbers and category codes. Both are guarded by unique keys on the server
+// (tb_bill_no.bill_no, class_no of each category table): a draw that collides with another
+// client's draws again, so that no number or code is ever stored twice.
+
+#include "platform/db/Connection.h"
+
+#include <QDate>
+#include <QString>
+#include <QVariantMap>
+
+namespace numbering {
+
+// Prefix of a document type; empty for a type without one.
+QString billPrefix(int sign);
+
+// The next document number of a type and day, reserved in tb_bill_no on connection c.
+// Throws db::Error when the day's numbers of the type are used up (0001 to 9999).
+QString reserveBillNo(db::Connection &c, int sign, const QDate &day);
+
+// Code of a new child: parent code and the child count plus one in three digits.
+// Throws db::Error beyond the 999th child or below the second level (class_no holds 10 characters).
+QString childCode(const QString &parentCode, int childCount);
+
+// getMaxCode: the code of a new child of parentId counted in table.
+QString nextClassCode(db::Connection &c, int parentId, const QString &parentCode, const QString &table);
+
+// Draws the code and inserts the category row (values plus parent_id and class_no) in one step,
+// drawing again when another client stored the code first. Returns the stored code; the new row's
+// id is c.lastInsertId().
+QString insertCategory(db::Connection &c, const QString &table, int parentId, const QString &parentCode,
+                       const QVariantMap &values);
+
+}  // namespace numbering

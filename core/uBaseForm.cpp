@@ -1,0 +1,8 @@
+#include "uBaseForm.h"
+
+TfrmBaseForm::TfrmBaseForm(QWidget *parent) : QDialog(parent)
+{
+    QFont f(QStringLiteral("微软雅黑"));
+    f.setPixelSize(14);
+    setFont(f);
+}

@@ -1,0 +1,243 @@
+#include "udm.h"
+
+#include "Numbering.h"
+#include "uFunction.h"
+#include "uLogin.h"
+#include "platform/ui/Prompter.h"
+
+#include <QDateTime>
+
+TfrmDM *frmDM = nullptr;
+
+namespace {
+
+const char *const kTempStoreGoods =
+    "CREATE TEMPORARY TABLE `temp_store_goods` (\n"
+    "  `id` int(11) NOT NULL AUTO_INCREMENT,\n"
+    "  `goods_id` int(11) DEFAULT NULL,\n"
+    "  `store_id` int(11) DEFAULT NULL,\n"
+    "  `quantity` decimal(20,10) DEFAULT NULL,\n"
+    "  `amount` decimal(20,10) DEFAULT NULL,\n"
+    "  PRIMARY KEY (`id`)\n"
+    ") ENGINE=InnoDB AUTO_INCREMENT=103 DEFAULT CHARSET=utf8";
+
+QString tempStoreHz(const char *name)
+{
+    return QStringLiteral("CREATE TEMPORARY TABLE `%1` (\n"
+                          "  `id` int(11) NOT NULL AUTO_INCREMENT,\n"
+                          "  `goods_id` int(11) DEFAULT NULL,\n"
+                          "  `store_id` int(11) DEFAULT NULL,\n"
+                          "  `start_quantity` decimal(20,10) DEFAULT NULL,\n"
+                          "  `start_amount` decimal(20,10) DEFAULT NULL,\n"
+                          "  `in_quantity` decimal(20,10) DEFAULT NULL,\n"
+                          "  `in_amount` decimal(20,10) DEFAULT NULL,\n"
+                          "  `out_quantity` decimal(20,10) DEFAULT NULL,\n"
+                          "  `end_quantity` decimal(20,10) DEFAULT NULL,\n"
+                          "  `end_amount` decimal(20,10) DEFAULT NULL,\n"
+                          "  `out_amount` decimal(20,10) DEFAULT NULL,\n"
+                          "  `sign` int(11) DEFAULT NULL,\n"
+                          "  PRIMARY KEY (`id`)\n"
+                          ") ENGINE=InnoDB AUTO_INCREMENT=703 DEFAULT CHARSET=utf8")
+        .arg(QLatin1String(name));
+}
+
+}  // namespace
+
+TfrmDM::TfrmDM(QObject *parent) : TfrmDM(os::InstallSettings::load(), parent) {}
+
+TfrmDM::TfrmDM(const os::InstallSettings &settings, QObject *parent)
+    : QObject(parent),
+      FDQuery1(&FDConnection1),
+      FDRoleRight(&FDConnection1),
+      fdCompany(&FDConnection1),
+      FDCommand1(&FDConnection1),
+      FDStoredProc1(&FDConnection1),
+      user_log(&FDConnection1),
+      fdHeart(&FDConnection1),
+      m_settings(settings)
+{
+    if (!frmDM)
+        frmDM = this;
+    Timer1.setInterval(60000);
+    connect(&Timer1, &QTimer::timeout, this, &TfrmDM::Timer1Timer);
+    Timer1.start();
+    DataModuleCreate();
+}
+
+TfrmDM::~TfrmDM()
+{
+    DataModuleDestroy();
+    if (frmDM == this)
+        frmDM = nullptr;
+}
+
+void TfrmDM::DataModuleCreate()
+{
+    try {
+        ensureConnected();
+    } catch (const db::Error &e) {
+        showWarning(nullptr, QStringLiteral("连接数据库"), e.text());
+    }
+}
+
+void TfrmDM::DataModuleDestroy()
+{
+    Timer1.stop();
+    FDRoleRight.close();
+    fdCompany.close();
+    user_log.close();
+    fdHeart.close();
+    FDQuery1.close();
+    FDConnection1.close();
+    delete user;
+    user = nullptr;
+}
+
+void TfrmDM::ensureConnected()
+{
+    if (!FDConnection1.isOpen())
+        FDConnection1.open(m_settings.connectOptions());
+    if (!m_prepared)
+        prepareConnection();
+}
+
+void TfrmDM::prepareConnection()
+{
+    getCompanyInfo();
+    if (!m_tempTables) {
+        initStoreGoods();
+        m_tempTables = true;
+    }
+    user_log.close();
+    user_log.open(QStringLiteral("select * from tb_user_log where 1>2"));
+    m_prepared = true;
+}
+
+void TfrmDM::getCompanyInfo()
+{
+    fdCompany.close();
+    fdCompany.open(QStringLiteral("select * from tb_company"));
+}
+
+void TfrmDM::initStoreGoods()
+{
+    FDCommand1.execute(QString::fromLatin1(kTempStoreGoods));
+    FDCommand1.execute(tempStoreHz("temp_store_hz"));
+    FDCommand1.execute(tempStoreHz("temp_store_hz2"));
+}
+
+void TfrmDM::Timer1Timer()
+{
+    if (!FDConnection1.isOpen() || m_inKeepAlive)
+        return;
+    m_inKeepAlive = true;
+    try {
+        fdHeart.close();
+        fdHeart.open(QStringLiteral("select 1"));
+    } catch (const std::exception &e) {
+        const auto *dbe = dynamic_cast<const db::Error *>(&e);
+        ui::Prompter::instance().error(nullptr, QStringLiteral("错误"),
+                                       dbe ? dbe->text() : QString::fromLocal8Bit(e.what()));
+    }
+    m_inKeepAlive = false;
+}
+
+bool TfrmDM::checkUserRight(const QString &module, const QString &rightName) const
+{
+    if (!user)
+        return false;
+    if (user->isSuper)
+        return true;
+    if (!FDRoleRight.active())
+        return false;
+    const int rows = FDRoleRight.recordCount();
+    const db::Field *moduleField = FDRoleRight.findField(QStringLiteral("module"));
+    const db::Field *right = FDRoleRight.findField(rightName);
+    if (!moduleField || !right)
+        return false;
+    for (int r = 0; r < rows; ++r) {
+        if (FDRoleRight.valueAt(r, moduleField->index()).toString() == module) {
+            const QVariant v = FDRoleRight.valueAt(r, right->index());
+            return !v.isNull() && v.toLongLong() != 0;
+        }
+    }
+    return false;
+}
+
+void TfrmDM::writeLog(const QString &module, const QString &action)
+{
+    if (!user_log.active())
+        ensureConnected();
+    user_log.append();
+    try {
+        user_log.setValue(QStringLiteral("a_time"), QDateTime::currentDateTime());
+        user_log.setValue(QStringLiteral("module"), module);
+        user_log.setValue(QStringLiteral("action"), action);
+        user_log.setValue(QStringLiteral("user_name"), user ? user->name : QString());
+        user_log.post();
+    } catch (...) {
+        user_log.cancel();
+        throw;
+    }
+}
+
+void TfrmDM::execSQL(const QString &sql, const QVariantList &params) { FDCommand1.execute(sql, params); }
+
+bool TfrmDM::doLogin()
+{
+    TfrmLogin dlg;
+    return dlg.exec() == QDialog::Accepted;
+}
+
+double TfrmDM::formatFloat(double val, int flag) const
+{
+    const char *column = flag == 1 ? "quantity_size" : flag == 2 ? "price_size" : flag == 3 ? "amount_size" : nullptr;
+    int decimals = 0;
+    if (column && fdCompany.active() && !fdCompany.isEmpty()) {
+        if (const db::Field *f = fdCompany.findField(QLatin1String(column)))
+            decimals = f->isNull() ? 0 : f->asInteger();
+    }
+    return roundDecimals(decimals, val);
+}
+
+QString TfrmDM::getBillNo(int sign, const QDate &adate) { return numbering::reserveBillNo(FDConnection1, sign, adate); }
+
+double TfrmDM::getPrice(int sign, int storeId, int goodsId)
+{
+    if (sign >= 10) {
+        double quantity = 0, amount = 0;
+        getGoodsStore(storeId, goodsId, quantity, amount);
+        return quantity != 0 ? formatFloat(amount / quantity, 2) : 0.0;
+    }
+    const QVariant price =
+        FDConnection1.scalar(QStringLiteral("SELECT price from v_in_out_detail where goods_id=%1").arg(goodsId));
+    if (price.isValid())
+        return price.toDouble();
+    const QVariant inPrice = FDConnection1.scalar(QStringLiteral("SELECT in_price from tb_goods where id=%1").arg(goodsId));
+    return inPrice.isValid() ? inPrice.toDouble() : 0.0;
+}
+
+void TfrmDM::getGoodsStore(int storeId, int goodsId, double &quantity, double &amount)
+{
+    FDStoredProc1.setName(QStringLiteral("sp_get_goods_store"));
+    FDStoredProc1.clearParams();
+    FDStoredProc1.addInput(QStringLiteral("storeId"));
+    FDStoredProc1.addInput(QStringLiteral("goodsId"));
+    FDStoredProc1.addOutput(QStringLiteral("totalQuantity"));
+    FDStoredProc1.addOutput(QStringLiteral("totalAmount"));
+    FDStoredProc1.setParam(QStringLiteral("storeId"), storeId);
+    FDStoredProc1.setParam(QStringLiteral("goodsId"), goodsId);
+    FDStoredProc1.execute();
+    quantity = FDStoredProc1.param(QStringLiteral("totalQuantity")).toDouble();
+    amount = FDStoredProc1.param(QStringLiteral("totalAmount")).toDouble();
+}
+
+QString TfrmDM::getMaxCode(int parentId, const QString &parentCode, const QString &tableName)
+{
+    return numbering::nextClassCode(FDConnection1, parentId, parentCode, tableName);
+}
+
+QString TfrmDM::addCategory(const QString &tableName, int parentId, const QString &parentCode, const QVariantMap &values)
+{
+    return numbering::insertCategory(FDConnection1, tableName, parentId, parentCode, values);
+}
