@@ -2,9 +2,12 @@
 #include <QCoreApplication>
 
 int runDatasetTests(int argc, char **argv);
+int runCachedUpdatesTests(int argc, char **argv);
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    return runDatasetTests(argc, argv);
+    int failed = runDatasetTests(argc, argv);
+    failed += runCachedUpdatesTests(argc, argv);
+    return failed;
 }
