@@ -172,13 +172,19 @@ void Dataset::resolveTarget()
         m_keyField = pk.isEmpty() ? QStringLiteral("id") : pk;
 }
 
+// Starting value of a calculated or in-memory field: a tick is false, anything else NULL.
+static QVariant initialOf(const Field &f)
+{
+    return f.type() == QMetaType::Bool && f.kind() == Field::InMemory ? QVariant(false) : nullOf(f.type());
+}
+
 void Dataset::allocateExtras()
 {
     const int n = d->columnCount();
     const int rows = d->rows.size();
     d->extra.clear();
     for (size_t i = size_t(n); i < m_fields.size(); ++i)
-        d->extra.emplace_back(rows, nullOf(m_fields[i]->m_type));
+        d->extra.emplace_back(rows, initialOf(*m_fields[i]));
 }
 
 void Dataset::calcRow(int row)
@@ -328,7 +334,7 @@ void Dataset::addExtraField(const QString &name, QMetaType::Type type, int kind)
     f->m_index = int(m_fields.size());
     m_fields.push_back(std::move(f));
     if (active()) {
-        d->extra.emplace_back(d->rows.size(), nullOf(type));
+        d->extra.emplace_back(d->rows.size(), initialOf(*m_fields.back()));
         if (kind == Field::Calculated)
             calcAll();
     }
@@ -665,7 +671,7 @@ void Dataset::insertRowAt(int at, QVector<QVariant> values)
     d->rows.insert(at, std::move(values));
     const int n = d->columnCount();
     for (size_t e = 0; e < d->extra.size(); ++e)
-        d->extra[e].insert(at, nullOf(m_fields[size_t(n) + e]->m_type));
+        d->extra[e].insert(at, initialOf(*m_fields[size_t(n) + e]));
     for (Change &c : d->log)
         if (c.kind != Change::Delete && c.row >= at)
             ++c.row;

@@ -79,6 +79,9 @@ private slots:
         QVERIFY(empty["code"].isNull());
         empty.next();
         QCOMPARE(empty.row(), -1);
+        empty.edit();  // nothing to edit: a new row begins
+        QCOMPARE(empty.state(), Dataset::Insert);
+        QCOMPARE(empty.recNo(), 1);
     }
 
     void eventsRunInOrder()
@@ -393,7 +396,7 @@ private slots:
         QCOMPARE(ds.valueAt(0, dq).toDouble(), 20.0);
         QCOMPARE(ds.valueAt(1, dq).toDouble(), 5.0);
         QVERIFY(!ds["double_qty"].writable());
-        QVERIFY(!ds["select"].asBoolean());
+        QCOMPARE(ds.valueAt(2, ds["select"].index()), QVariant(false));
 
         ds.edit();
         ds["qty"].setValue(4);
