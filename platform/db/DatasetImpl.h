@@ -47,5 +47,10 @@ struct Dataset::Impl {
 QVariant convertValue(const QVariant &v, QMetaType::Type type, const QString &fieldName);
 bool sameValue(const QVariant &a, const QVariant &b);
 inline QVariant nullOf(QMetaType::Type t) { return QVariant(QMetaType(t)); }
+// Starting value of a calculated or in-memory field: a tick is false, anything else NULL.
+inline QVariant initialOf(const Field &f)
+{
+    return f.type() == QMetaType::Bool && f.kind() == Field::InMemory ? QVariant(false) : nullOf(f.type());
+}
 
 }  // namespace db
