@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -154,8 +155,25 @@ Connection::Connection() = default;
 
 Connection::~Connection() { close(); }
 
+namespace {
+// With TZ unset glibc reads /etc/localtime again for every local-time conversion, which makes
+// reading date-time columns several times slower; naming the file once keeps the same zone.
+void pinLocalTimeZone()
+{
+    static const bool done = [] {
+        if (!qEnvironmentVariableIsSet("TZ")) {
+            qputenv("TZ", ":/etc/localtime");
+            tzset();
+        }
+        return true;
+    }();
+    (void)done;
+}
+}  // namespace
+
 void Connection::open(const ConnectOptions &o)
 {
+    pinLocalTimeZone();
     close();
     MYSQL *m = mysql_init(nullptr);
     if (!m)
