@@ -4,6 +4,7 @@
 #include "uFunction.h"
 #include "udm.h"
 #include "platform/os/ProtectedSecret.h"
+#include "platform/os/WindowHandover.h"
 #include "platform/ui/Prompter.h"
 
 #include <QCheckBox>
@@ -15,11 +16,6 @@
 #include <QSettings>
 #include <QStatusBar>
 #include <QVBoxLayout>
-
-#if __has_include("platform/os/WindowHandover.h")
-#include "platform/os/WindowHandover.h"
-#define ZELVO_HAS_HANDOVER 1
-#endif
 
 namespace {
 
@@ -149,9 +145,8 @@ void TfrmLogin::showEvent(QShowEvent *event)
 
 void TfrmLogin::FormShow()
 {
-#ifdef ZELVO_HAS_HANDOVER
+    // the launcher's window, when it is still there, closes
     os::sendCloseMessage(QStringLiteral("frmStart"));
-#endif
 }
 
 bool TfrmLogin::verifyUser(const QString &userName, const QString &password)

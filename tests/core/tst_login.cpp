@@ -5,6 +5,7 @@
 #include "core/uLogin.h"
 #include "core/uMain.h"
 #include "support/ModalHelper.h"
+#include "platform/os/WindowHandover.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -334,6 +336,34 @@ private slots:
         f.p.answers = {true};
         exit->trigger();
         QVERIFY(!main.isVisible());
+    }
+
+    void signInWindowClosesTheLauncher()
+    {
+        LoginFixture f;
+        // local sockets of this test only
+        const QByteArray tmp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", f.dir.path().toUtf8());
+        {
+            os::WindowTextListener launcher(QStringLiteral("frmStart"));
+            QVERIFY(launcher.listen());
+            QSignalSpy closed(&launcher, &os::WindowTextListener::closeRequested);
+            testsupport::onNextModal([](QWidget *w) { child<QPushButton>(w, "btnCancel")->click(); });
+            QVERIFY(!f.dm->doLogin());
+            QTRY_COMPARE(closed.count(), 1);
+        }
+        // nobody listening: the window opens as usual
+        bool opened = false;
+        testsupport::onNextModal([&](QWidget *w) {
+            opened = w->isVisible();
+            child<QPushButton>(w, "btnCancel")->click();
+        });
+        QVERIFY(!f.dm->doLogin());
+        QVERIFY(opened);
+        if (tmp.isEmpty())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", tmp);
     }
 
     void databaseDownAtStart()
