@@ -4,6 +4,7 @@
 #include "udm.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QDateTime>
 #include <QLabel>
 #include <QStatusBar>
@@ -77,6 +78,13 @@ void TfrmMain::showEvent(QShowEvent *event)
         // after the window is up, as the message loop's next step
         QMetaObject::invokeMethod(this, &TfrmMain::FormShow, Qt::QueuedConnection);
     }
+}
+
+void TfrmMain::closeEvent(QCloseEvent *event)
+{
+    QMainWindow::closeEvent(event);
+    if (event->isAccepted())
+        emit closed();
 }
 
 void TfrmMain::FormShow()

@@ -29,12 +29,16 @@ public:
     // Refreshes the dashboard of "首页".
     void initData();
 
+signals:
+    void closed();  // the main window was closed: the client ends
+
 public slots:
     void dxBarLargeButton12Click();
     void dxBarLargeButton13Click();
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void FormCreate();

@@ -6,6 +6,7 @@ int runSecretsTests(int argc, char **argv);
 int runDataModuleTests(int argc, char **argv);
 int runNumberingTests(int argc, char **argv);
 int runLoginTests(int argc, char **argv);
+int runStartupTests(int argc, char **argv);
 
 int main(int argc, char **argv)
 {
@@ -16,5 +17,6 @@ int main(int argc, char **argv)
     failed += runDataModuleTests(argc, argv);
     failed += runNumberingTests(argc, argv);
     failed += runLoginTests(argc, argv);
+    failed += runStartupTests(argc, argv);
     return failed;
 }

@@ -1,6 +1,7 @@
 // Sign-in through the real sign-in window, remembered sign-in, demonstration sign-in, change of
 // user and exit from the main window.
 #include "CoreFixture.h"
+#include "LoginDriver.h"
 #include "core/PasswordHash.h"
 #include "core/uLogin.h"
 #include "core/uMain.h"
@@ -23,24 +24,6 @@ using testsupport::child;
 namespace {
 
 const QString kFailed = QStringLiteral("用户名与密码验证失败，请重新输入!");
-
-struct Attempt {
-    QString status;   // status bar after OK
-    bool stayedOpen;  // window still open after OK
-};
-
-// Types into the modal sign-in window and presses OK; cancels when the window stayed open.
-void typeAndOk(QWidget *w, const QString &name, const QString &password, bool remember, Attempt *out)
-{
-    child<QComboBox>(w, "cbUserList")->setEditText(name);
-    child<QLineEdit>(w, "edPassWord")->setText(password);
-    child<QCheckBox>(w, "cb")->setChecked(remember);
-    child<QPushButton>(w, "btnOk")->click();
-    out->status = static_cast<TfrmLogin *>(w)->statusText();
-    out->stayedOpen = w->isVisible();
-    if (out->stayedOpen)
-        child<QPushButton>(w, "btnCancel")->click();
-}
 
 struct LoginFixture : CoreFixture {
     QTemporaryDir dir;
