@@ -1,0 +1,61 @@
+#pragma once
+// Turns a template and its datasets into prepared pages: bands flow down the pages, page header and
+// footer on every page, a master band per record of its dataset, detail bands per line of the current master.
+
+#include "platform/report/Report.h"
+
+#include <QDateTime>
+#include <vector>
+
+namespace report {
+
+class Engine {
+public:
+    explicit Engine(Report &report) : r(report), now(QDateTime::currentDateTime()) {}
+    QList<PreparedPage> run();
+
+    // One piece of a text: a literal, or a value looked up when the band is placed.
+    struct Segment {
+        enum Type { Literal, Field, Date, Time, Page, TotalPages, Line } type = Literal;
+        QString text;  // literal text, or the field name
+        QString dataSet;
+        DataSource *source = nullptr;
+    };
+    // Splits "text [expr] text" into segments; throws report::Error for an expression it cannot read.
+    std::vector<Segment> compileText(const QString &text) const;
+    std::vector<Segment> compileExpression(const QString &expression) const;
+
+private:
+    struct CompiledObject {
+        const ReportObject *object;
+        std::vector<Segment> segments;
+    };
+    struct CompiledBand {
+        const Band *band = nullptr;
+        std::vector<CompiledObject> objects;
+        DataSource *source = nullptr;  // data bands
+        QString dataSet;
+        std::vector<CompiledBand *> details;
+    };
+
+    Report &r;
+    QDateTime now;
+    QList<PreparedPage> pages;
+    const Page *page = nullptr;
+    CompiledBand *header = nullptr, *footer = nullptr;
+    double cursor = 0;
+    int line = 0;
+    QMap<DataSource *, int> position;  // record each dataset is on while placing
+
+    CompiledBand compile(const Band &band) const;
+    QString resolve(const std::vector<Segment> &segments) const;
+    QString format(const QVariant &v) const;
+    void runPage(const Page &p);
+    void startPage(CompiledBand *title);
+    void endPage();
+    void place(CompiledBand &band, bool mayBreak = true);
+    void runData(CompiledBand &band);
+    double limit() const;
+};
+
+}  // namespace report
