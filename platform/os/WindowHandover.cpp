@@ -74,17 +74,19 @@ bool WindowTextListener::listen()
         m_server->setSocketOptions(QLocalServer::UserAccessOption);
         connect(m_server, &QLocalServer::newConnection, this, &WindowTextListener::acceptPending);
     }
+    // a live listener keeps its name; one left by a program that ended without closing it is taken over
+    {
+        QLocalSocket probe;
+        probe.connectToServer(m_name);
+        if (probe.waitForConnected(300)) {
+            probe.abort();
+            return false;
+        }
+    }
     if (m_server->listen(m_name))
         return true;
     if (m_server->serverError() != QAbstractSocket::AddressInUseError)
         return false;
-    // A socket left by a program that ended without closing it is taken over; a live one is not.
-    QLocalSocket probe;
-    probe.connectToServer(m_name);
-    if (probe.waitForConnected(300)) {
-        probe.abort();
-        return false;
-    }
     QLocalServer::removeServer(m_name);
     return m_server->listen(m_name);
 }
@@ -102,12 +104,9 @@ void WindowTextListener::acceptPending()
             if (!socket->canReadLine())
                 return;
             const QByteArray line = socket->readLine(64);
-            if (line == kCloseMessage) {
-                socket->write("ok\n");
-                socket->flush();
+            socket->disconnectFromServer();  // no reply: the sender may be gone already
+            if (line == kCloseMessage)
                 emit closeRequested();
-            }
-            socket->disconnectFromServer();
         };
         connect(socket, &QLocalSocket::readyRead, this, readMessage);
         readMessage();
