@@ -163,6 +163,17 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(db::Error, idle.FDConnection1.scalar(QStringLiteral("select count(*) from temp_store_goods")));
     }
 
+    void lostConnectionReachesTheErrorBox()
+    {
+        CoreFixture f;
+        f.dm->setKeepAliveInterval(100);
+        const qlonglong id = f.dm->FDConnection1.scalar(QStringLiteral("select connection_id()")).toLongLong();
+        f.c->exec(QStringLiteral("kill %1").arg(id));
+        QTRY_VERIFY(f.p.count(QStringLiteral("error")) >= 2);  // and the timer keeps firing
+        QCOMPARE(f.p.shown.first().title, QStringLiteral("错误"));
+        QVERIFY(!f.p.shown.first().text.isEmpty());
+    }
+
     void formatFloatUsesTheCompanyDecimals_data()
     {
         QTest::addColumn<int>("flag");

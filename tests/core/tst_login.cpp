@@ -349,6 +349,34 @@ private slots:
             qputenv("TMPDIR", tmp);
     }
 
+    void databaseReadyAfterStartUp()
+    {
+        testsupport::TestDatabase t(false);  // no tables yet
+        t.exportToEnvironment();
+        testsupport::ScriptedPrompter p;
+        TfrmDM dm;
+        QCOMPARE(p.count(QStringLiteral("warning")), 1);
+        QVERIFY(p.shown[0].text.contains(QStringLiteral("tb_company")));
+        QVERIFY(!dm.prepared());
+        t.loadFile(testsupport::TestDatabase::schemaPath());
+        t.connect()->exec(QStringLiteral("insert into tb_user (role_id, emp_id, password, del) select 1, id, 'pw', 0 "
+                                         "from tb_employee where emp_no='admin'"));
+        QTemporaryDir dir;
+        TfrmLogin::setFiles(dir.filePath(QStringLiteral("login.ini")), dir.filePath(QStringLiteral("key")));
+        Attempt a;
+        testsupport::onNextModal([&](QWidget *w) { typeAndOk(w, QStringLiteral("admin"), QStringLiteral("pw"), false, &a); });
+        const bool ok = dm.doLogin();
+        TfrmLogin::setFiles(QString(), QString());
+        QVERIFY(ok);
+        QCOMPARE(p.shown.size(), 1);
+        // the start-up steps were done when the database answered
+        QVERIFY(dm.prepared());
+        QCOMPARE(dm.fdCompany.recordCount(), 1);
+        dm.FDConnection1.exec(QStringLiteral("insert into temp_store_goods (goods_id) values (1)"));
+        QCOMPARE(int(dm.FDConnection1.lastInsertId()), 103);
+        dm.writeLog(QStringLiteral("采购入库"), QStringLiteral("浏览"));
+    }
+
     void databaseDownAtStart()
     {
         testsupport::TestDatabase t;
