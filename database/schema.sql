@@ -1,1 +1,813 @@
--- schema is being written
+-- Stock management database: tables, view, stored procedures and seed rows.
+-- Loads into the current database (no USE): mariadb --default-character-set=utf8mb4 ck_db < schema.sql
+
+SET NAMES utf8mb4;
+
+-- ---------------------------------------------------------------- catalogues
+
+CREATE TABLE tb_store (
+  id int(11) NOT NULL AUTO_INCREMENT,
+  create_date datetime DEFAULT NULL,
+  crater_id int(11) DEFAULT NULL,
+  is_stop tinyint(1) DEFAULT 0,
+  store_no varchar(10) DEFAULT NULL,
+  store_name varchar(30) DEFAULT NULL,
+  pym varchar(30) DEFAULT NULL,
+  del tinyint(1) DEFAULT 0,
+  PRIMARY KEY (id),
+  KEY idx_store_no (store_no)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE tb_depart (
+  id int(11) NOT NULL AUTO_INCREMENT,
+  create_date datetime DEFAULT NULL,
+  crater_id int(11) DEFAULT NULL,
+  is_stop tinyint(1) DEFAULT 0,
+  depart_no varchar(10) DEFAULT NULL,
+  depart_name varchar(30) DEFAULT NULL,
+  pym varchar(30) DEFAULT NULL,
+  del tinyint(1) DEFAULT 0,
+  PRIMARY KEY (id),
+  KEY idx_depart_no (depart_no)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE tb_employee (
+  id int(11) NOT NULL AUTO_INCREMENT,
+  create_date datetime DEFAULT NULL,
+  crater_id int(11) DEFAULT NULL,
+  is_stop tinyint(1) DEFAULT 0,
+  emp_no varchar(10) DEFAULT NULL,
+  emp_name varchar(30) DEFAULT NULL,
+  depart_id int(11) DEFAULT NULL,
+  pym varchar(30) DEFAULT NULL,
+  del tinyint(1) DEFAULT 0,
+  PRIMARY KEY (id),
+  KEY idx_emp_no (emp_no),
+  KEY idx_emp_depart (depart_id)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE tb_unit (
+  id int(11) NOT NULL AUTO_INCREMENT,
+  create_date datetime DEFAULT NULL,
+  crater_id int(11) DEFAULT NULL,
+  is_stop tinyint(1) DEFAULT 0,
+  unit_name varchar(30) DEFAULT NULL,
+  pym varchar(30) DEFAULT NULL,
+  del tinyint(1) DEFAULT 0,
+  PRIMARY KEY (id)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- category trees: class_no is the parent's code plus three digits, "000" at the top
+CREATE TABLE tb_customer_class (
+  id int(11) NOT NULL AUTO_INCREMENT,
+  create_date datetime DEFAULT NULL,
+  crater_id int(11) DEFAULT NULL,
+  is_stop tinyint(1) DEFAULT 0,
+  class_no varchar(10) DEFAULT NULL,
+  class_name varchar(30) DEFAULT NULL,
+  parent_id int(11) DEFAULT NULL,
+  del tinyint(1) DEFAULT 0,
+  PRIMARY KEY (id),
+  UNIQUE KEY uq_customer_class_no (class_no),
+  KEY idx_customer_class_parent (parent_id)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE tb_goods_class (
+  id int(11) NOT NULL AUTO_INCREMENT,
+  create_date datetime DEFAULT NULL,
+  crater_id int(11) DEFAULT NULL,
+  is_stop tinyint(1) DEFAULT 0,
+  class_no varchar(10) DEFAULT NULL,
+  class_name varchar(30) DEFAULT NULL,
+  parent_id int(11) DEFAULT NULL,
+  del tinyint(1) DEFAULT 0,
+  PRIMARY KEY (id),
+  UNIQUE KEY uq_goods_class_no (class_no),
+  KEY idx_goods_class_parent (parent_id)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE tb_customer (
+  id int(11) NOT NULL AUTO_INCREMENT,
+  create_date datetime DEFAULT NULL,
+  crater_id int(11) DEFAULT NULL,
+  is_stop tinyint(1) DEFAULT 0,
+  del tinyint(1) DEFAULT 0,
+  class_id int(11) DEFAULT NULL,
+  customer_no varchar(10) DEFAULT NULL,
+  customer_name varchar(50) DEFAULT NULL,
+  pym varchar(50) DEFAULT NULL,
+  contact varchar(20) DEFAULT NULL,
+  tel varchar(20) DEFAULT NULL,
+  mobil varchar(20) DEFAULT NULL,
+  fax varchar(20) DEFAULT NULL,
+  web_site varchar(50) DEFAULT NULL,
+  bank varchar(100) DEFAULT NULL,
+  bank_num varchar(30) DEFAULT NULL,
+  tax_num varchar(30) DEFAULT NULL,
+  memo varchar(255) DEFAULT NULL,
+  PRIMARY KEY (id),
+  KEY idx_customer_class (class_id)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE tb_goods (
+  id int(11) NOT NULL AUTO_INCREMENT,
+  create_date datetime DEFAULT NULL,
+  crater_id int(11) DEFAULT NULL,
+  is_stop tinyint(1) DEFAULT 0,
+  del tinyint(1) DEFAULT 0,
+  class_id int(11) DEFAULT NULL,
+  goods_no varchar(20) DEFAULT NULL,
+  goods_name varchar(50) DEFAULT NULL,
+  pym varchar(50) DEFAULT NULL,
+  unit varchar(10) DEFAULT NULL,
+  barcode varchar(30) DEFAULT NULL,
+  model varchar(50) DEFAULT NULL,
+  specs varchar(50) DEFAULT NULL,
+  in_price decimal(20,10) DEFAULT NULL,
+  out_price decimal(20,10) DEFAULT NULL,
+  price decimal(20,10) DEFAULT NULL,
+  high_limit decimal(10,4) DEFAULT NULL,
+  low_limit decimal(10,4) DEFAULT NULL,
+  memo varchar(255) DEFAULT NULL,
+  PRIMARY KEY (id),
+  KEY idx_goods_barcode (barcode),
+  KEY idx_goods_no (goods_no),
+  KEY idx_goods_class (class_id)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- one row; the document prefixes are kept for print templates only
+CREATE TABLE tb_company (
+  id int(11) NOT NULL AUTO_INCREMENT,
+  company_name varchar(50) DEFAULT NULL,
+  contact varchar(30) DEFAULT NULL,
+  address varchar(100) DEFAULT NULL,
+  tel varchar(20) DEFAULT NULL,
+  fax varchar(20) DEFAULT NULL,
+  website varchar(50) DEFAULT NULL,
+  email varchar(30) DEFAULT NULL,
+  create_date datetime DEFAULT NULL,
+  crater_id int(11) DEFAULT NULL,
+  quantity_size int(11) DEFAULT 2,
+  price_size int(11) DEFAULT 2,
+  amount_size int(11) DEFAULT 2,
+  CGYK_mark varchar(10) DEFAULT NULL,
+  XSTH_mark varchar(10) DEFAULT NULL,
+  SCYK_mark varchar(10) DEFAULT NULL,
+  TLYK_mark varchar(10) DEFAULT NULL,
+  JHYK_mark varchar(10) DEFAULT NULL,
+  JCHY_mark varchar(10) DEFAULT NULL,
+  CGTH_mark varchar(10) DEFAULT NULL,
+  XSCH_mark varchar(10) DEFAULT NULL,
+  SCCK_mark varchar(10) DEFAULT NULL,
+  LLCK_mark varchar(10) DEFAULT NULL,
+  JYHC_mark varchar(10) DEFAULT NULL,
+  JHCK_mark varchar(10) DEFAULT NULL,
+  KCPD_mark varchar(10) DEFAULT NULL,
+  CKDB_mark varchar(10) DEFAULT NULL,
+  PRIMARY KEY (id)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- ---------------------------------------------------------------- users and rights
+
+CREATE TABLE tb_role (
+  id int(11) NOT NULL AUTO_INCREMENT,
+  role_no varchar(10) DEFAULT NULL,
+  role_name varchar(20) DEFAULT NULL,
+  create_date datetime DEFAULT NULL,
+  is_stop tinyint(1) DEFAULT 0,
+  create_id int(11) DEFAULT NULL,
+  del tinyint(1) DEFAULT 0,
+  PRIMARY KEY (id),
+  KEY idx_role_no (role_no)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE tb_role_rights (
+  id int(11) NOT NULL AUTO_INCREMENT,
+  role_id int(11) DEFAULT NULL,
+  module varchar(30) DEFAULT NULL,
+  create_date datetime DEFAULT NULL,
+  is_stop tinyint(1) DEFAULT 0,
+  create_id int(11) DEFAULT NULL,
+  can_read tinyint(1) DEFAULT 0,
+  can_edit tinyint(1) DEFAULT 0,
+  can_del tinyint(1) DEFAULT 0,
+  can_print tinyint(1) DEFAULT 0,
+  can_export tinyint(1) DEFAULT 0,
+  PRIMARY KEY (id),
+  KEY idx_role_rights_role (role_id, module)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- module names from which a role's rights rows are made (server data)
+CREATE TABLE tb_module (
+  id int(11) NOT NULL AUTO_INCREMENT,
+  module_name varchar(30) DEFAULT NULL,
+  PRIMARY KEY (id)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- password holds a salted one-way hash text with its scheme marker
+CREATE TABLE tb_user (
+  id int(11) NOT NULL AUTO_INCREMENT,
+  create_date datetime DEFAULT NULL,
+  crater_id int(11) DEFAULT NULL,
+  is_stop tinyint(1) DEFAULT 0,
+  role_id int(11) DEFAULT NULL,
+  emp_id int(11) DEFAULT NULL,
+  password varchar(255) DEFAULT NULL,
+  del tinyint(1) DEFAULT 0,
+  PRIMARY KEY (id),
+  KEY idx_user_emp (emp_id)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- ---------------------------------------------------------------- log, numbering, templates, updates
+
+CREATE TABLE tb_user_log (
+  id int(11) NOT NULL AUTO_INCREMENT,
+  a_time datetime DEFAULT NULL,
+  module varchar(30) DEFAULT NULL,
+  action varchar(30) DEFAULT NULL,
+  user_name varchar(30) DEFAULT NULL,
+  PRIMARY KEY (id),
+  KEY idx_user_log_time (a_time)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- one row per document number handed out; the unique key refuses a number drawn twice
+CREATE TABLE tb_bill_no (
+  id int(11) NOT NULL AUTO_INCREMENT,
+  bill_no varchar(20) NOT NULL,
+  sign int(11) DEFAULT NULL,
+  bill_date date DEFAULT NULL,
+  PRIMARY KEY (id),
+  UNIQUE KEY uq_bill_no (bill_no),
+  KEY idx_bill_no_day (sign, bill_date, id)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE tb_report (
+  id int(11) NOT NULL AUTO_INCREMENT,
+  formtype varchar(20) DEFAULT NULL,
+  report_name varchar(50) DEFAULT NULL,
+  report_path varchar(255) DEFAULT NULL,
+  `default` tinyint(1) DEFAULT 0,
+  print_all tinyint(1) DEFAULT 0,
+  report_file longblob DEFAULT NULL,
+  PRIMARY KEY (id),
+  KEY idx_report_formtype (formtype)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- files the launcher keeps current; sha256 is the expected digest of the download
+CREATE TABLE update_list (
+  id int(11) NOT NULL AUTO_INCREMENT,
+  filename varchar(255) DEFAULT NULL,
+  modify_time datetime DEFAULT NULL,
+  filepath varchar(255) DEFAULT NULL,
+  downurl varchar(255) DEFAULT NULL,
+  sha256 char(64) DEFAULT NULL,
+  PRIMARY KEY (id)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- ---------------------------------------------------------------- documents and opening stock
+
+-- sign: 0-9 stock-in, 10-18 stock-out, 19 transfer, 20 stock count; lines join by guid
+CREATE TABLE tb_in_out_main (
+  id int(11) NOT NULL AUTO_INCREMENT,
+  create_date datetime DEFAULT NULL,
+  crater_id int(11) DEFAULT NULL,
+  is_stop tinyint(1) DEFAULT 0,
+  in_store_id int(11) DEFAULT NULL,
+  out_store_id int(11) DEFAULT NULL,
+  customer_id int(11) DEFAULT NULL,
+  depart_id int(11) DEFAULT NULL,
+  verify_id int(11) DEFAULT NULL,
+  emp_id int(11) DEFAULT NULL,
+  verify_date datetime DEFAULT NULL,
+  vierfy tinyint(1) DEFAULT 0,
+  sign tinyint(4) DEFAULT NULL,
+  memo varchar(255) DEFAULT NULL,
+  in_out_class varchar(20) DEFAULT NULL,
+  bill_no varchar(30) DEFAULT NULL,
+  original_bill_no varchar(30) DEFAULT NULL,
+  guid varchar(50) DEFAULT NULL,
+  PRIMARY KEY (id),
+  KEY idx_main_guid (guid, sign, in_store_id, out_store_id, create_date),
+  KEY idx_main_sign (sign, id),
+  KEY idx_main_date (create_date),
+  KEY idx_main_bill_no (bill_no)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE tb_in_out_detail (
+  id int(11) NOT NULL AUTO_INCREMENT,
+  create_date datetime DEFAULT NULL,
+  crater_id int(11) DEFAULT NULL,
+  is_stop tinyint(1) DEFAULT 0,
+  main_id int(11) DEFAULT NULL,
+  goods_id int(11) DEFAULT NULL,
+  postion_id int(11) DEFAULT NULL,
+  memo varchar(50) DEFAULT NULL,
+  guid varchar(50) DEFAULT NULL,
+  quantity decimal(20,10) DEFAULT NULL,
+  price decimal(20,10) DEFAULT NULL,
+  amount decimal(20,10) DEFAULT NULL,
+  in_reason varchar(20) DEFAULT NULL,
+  out_reason varchar(20) DEFAULT NULL,
+  page_quantity decimal(20,10) DEFAULT NULL,
+  page_amount decimal(20,10) DEFAULT NULL,
+  real_quantity decimal(20,10) DEFAULT NULL,
+  real_amount decimal(20,10) DEFAULT NULL,
+  PRIMARY KEY (id),
+  KEY idx_detail_guid (guid),
+  KEY idx_detail_goods (goods_id, guid)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- at most one row per warehouse and goods
+CREATE TABLE tb_store_begin (
+  id int(11) NOT NULL AUTO_INCREMENT,
+  create_date datetime DEFAULT NULL,
+  crater_id int(11) DEFAULT NULL,
+  is_stop tinyint(1) DEFAULT 0,
+  store_id int(11) DEFAULT NULL,
+  goods_id int(11) DEFAULT NULL,
+  postion_id int(11) DEFAULT NULL,
+  verify tinyint(1) DEFAULT 0,
+  verify_date datetime DEFAULT NULL,
+  verify_id int(11) DEFAULT NULL,
+  quantity decimal(20,10) DEFAULT NULL,
+  price decimal(20,10) DEFAULT NULL,
+  amount decimal(20,10) DEFAULT NULL,
+  del tinyint(1) DEFAULT 0,
+  PRIMARY KEY (id),
+  UNIQUE KEY uq_store_begin (store_id, goods_id),
+  KEY idx_store_begin_goods (goods_id)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- ---------------------------------------------------------------- result tables
+-- The procedures fill TEMPORARY tables of these names on the calling connection, which hide
+-- these server tables there; so the server tables stay empty and clients never share rows.
+
+CREATE TABLE tb_store_mx (
+  id int(11) NOT NULL AUTO_INCREMENT,
+  goods_id int(11) DEFAULT NULL,
+  store_id int(11) DEFAULT NULL,
+  reason varchar(20) DEFAULT NULL,
+  create_date datetime DEFAULT NULL,
+  bill_no varchar(30) DEFAULT NULL,
+  customer varchar(50) DEFAULT NULL,
+  quantity decimal(20,10) DEFAULT NULL,
+  amount decimal(20,10) DEFAULT NULL,
+  creator varchar(30) DEFAULT NULL,
+  store_name varchar(30) DEFAULT NULL,
+  original_bill_no varchar(30) DEFAULT NULL,
+  memo varchar(255) DEFAULT NULL,
+  emp_name varchar(30) DEFAULT NULL,
+  detail_memo varchar(50) DEFAULT NULL,
+  sign int(11) DEFAULT NULL,
+  in_quantity decimal(20,10) DEFAULT NULL,
+  in_amount decimal(20,10) DEFAULT NULL,
+  out_quantity decimal(20,10) DEFAULT NULL,
+  out_amount decimal(20,10) DEFAULT NULL,
+  depart varchar(50) DEFAULT NULL,
+  PRIMARY KEY (id)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE tb_borrow_goods (
+  id int(11) NOT NULL AUTO_INCREMENT,
+  goods_id int(11) DEFAULT NULL,
+  store_id int(11) DEFAULT NULL,
+  quantity decimal(20,10) DEFAULT NULL,
+  amount decimal(20,10) DEFAULT NULL,
+  PRIMARY KEY (id)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- ---------------------------------------------------------------- view
+
+CREATE ALGORITHM=MERGE VIEW v_in_out_detail AS
+SELECT d.id, d.goods_id, d.quantity, d.price, d.amount, d.memo, d.in_reason, d.out_reason,
+       h.sign, h.create_date, h.bill_no, h.customer_id, c.customer_name, h.depart_id, p.depart_name,
+       h.in_store_id, h.out_store_id
+  FROM tb_in_out_detail d
+  JOIN tb_in_out_main h ON h.guid = d.guid
+  LEFT JOIN tb_customer c ON c.id = h.customer_id
+  LEFT JOIN tb_depart p ON p.id = h.depart_id;
+
+-- ---------------------------------------------------------------- stored procedures
+-- Stock of a goods in a warehouse: its tb_store_begin row, plus lines of stock-in documents
+-- (sign 0-9) into in_store_id, less lines of stock-out documents (10-18) from out_store_id;
+-- a transfer (19) moves its lines from out_store_id to in_store_id; a stock count (20) adds its
+-- signed differences to in_store_id. Warehouse 0, category "0" and goods 0 mean all.
+-- A category code takes the goods of that category and every category below it.
+
+DELIMITER $$
+
+CREATE PROCEDURE sp_store_goods(IN p_store INT, IN p_class VARCHAR(50), IN p_goods INT)
+BEGIN
+  DECLARE v_store INT DEFAULT IFNULL(p_store, 0);
+  DECLARE v_goods INT DEFAULT IFNULL(p_goods, 0);
+  DECLARE v_class VARCHAR(50) DEFAULT IFNULL(p_class, '');
+  DECLARE v_all_class BOOL DEFAULT v_class = '' OR v_class = '0';
+
+  -- a fresh table of the client's shape empties it without a long delete
+  DROP TEMPORARY TABLE IF EXISTS temp_store_goods;
+  CREATE TEMPORARY TABLE temp_store_goods (
+    id int(11) NOT NULL AUTO_INCREMENT,
+    goods_id int(11) DEFAULT NULL,
+    store_id int(11) DEFAULT NULL,
+    quantity decimal(20,10) DEFAULT NULL,
+    amount decimal(20,10) DEFAULT NULL,
+    PRIMARY KEY (id)
+  ) ENGINE=InnoDB AUTO_INCREMENT=103 DEFAULT CHARSET=utf8;
+
+  IF v_goods <> 0 THEN
+    -- one goods: its lines through the goods index; a transfer line also counts on its issuing side
+    INSERT INTO temp_store_goods (goods_id, store_id, quantity, amount)
+    SELECT m.goods_id, m.store_id, SUM(m.quantity), SUM(m.amount)
+      FROM (
+        SELECT d.goods_id, IF(h.sign BETWEEN 10 AND 18, h.out_store_id, h.in_store_id) AS store_id,
+               IF(h.sign BETWEEN 10 AND 18, -d.quantity, d.quantity) AS quantity,
+               IF(h.sign BETWEEN 10 AND 18, -d.amount, d.amount) AS amount
+          FROM tb_in_out_detail d
+          JOIN tb_in_out_main h ON h.guid = d.guid
+         WHERE d.goods_id = v_goods AND h.sign BETWEEN 0 AND 20
+        UNION ALL
+        SELECT d.goods_id, h.out_store_id, -d.quantity, -d.amount
+          FROM tb_in_out_detail d
+          JOIN tb_in_out_main h ON h.guid = d.guid
+         WHERE d.goods_id = v_goods AND h.sign = 19
+        UNION ALL
+        SELECT b.goods_id, b.store_id, b.quantity, b.amount
+          FROM tb_store_begin b
+         WHERE b.goods_id = v_goods
+      ) m
+     WHERE (v_store = 0 OR m.store_id = v_store)
+       AND (v_all_class OR m.goods_id IN (
+             SELECT g.id FROM tb_goods g JOIN tb_goods_class gc ON gc.id = g.class_id
+              WHERE LEFT(gc.class_no, CHAR_LENGTH(v_class)) = v_class))
+     GROUP BY m.goods_id, m.store_id
+    HAVING SUM(m.quantity) <> 0 OR SUM(m.amount) <> 0;
+  ELSE
+    -- every goods: one grouped pass over the lines by goods and main side, the transfers
+    -- once more by their issuing side, and the opening stock; then summed per pair
+    INSERT INTO temp_store_goods (goods_id, store_id, quantity, amount)
+    SELECT m.goods_id, m.store_id, SUM(m.quantity), SUM(m.amount)
+      FROM (
+        SELECT d.goods_id, IF(h.sign BETWEEN 10 AND 18, h.out_store_id, h.in_store_id) AS store_id,
+               SUM(IF(h.sign BETWEEN 10 AND 18, -d.quantity, d.quantity)) AS quantity,
+               SUM(IF(h.sign BETWEEN 10 AND 18, -d.amount, d.amount)) AS amount
+          FROM tb_in_out_main h
+          JOIN tb_in_out_detail d ON d.guid = h.guid
+         WHERE h.sign BETWEEN 0 AND 20
+         GROUP BY d.goods_id, store_id
+        UNION ALL
+        SELECT d.goods_id, h.out_store_id, -SUM(d.quantity), -SUM(d.amount)
+          FROM tb_in_out_main h
+          JOIN tb_in_out_detail d ON d.guid = h.guid
+         WHERE h.sign = 19
+         GROUP BY d.goods_id, h.out_store_id
+        UNION ALL
+        SELECT b.goods_id, b.store_id, b.quantity, b.amount
+          FROM tb_store_begin b
+      ) m
+     WHERE (v_store = 0 OR m.store_id = v_store)
+       AND (v_all_class OR m.goods_id IN (
+             SELECT g.id FROM tb_goods g JOIN tb_goods_class gc ON gc.id = g.class_id
+              WHERE LEFT(gc.class_no, CHAR_LENGTH(v_class)) = v_class))
+     GROUP BY m.goods_id, m.store_id
+    HAVING SUM(m.quantity) <> 0 OR SUM(m.amount) <> 0
+     ORDER BY NULL;
+  END IF;
+END$$
+
+CREATE PROCEDURE sp_get_goods_store(IN storeId INT, IN goodsId INT,
+                                    OUT totalQuantity DOUBLE, OUT totalAmount DOUBLE)
+BEGIN
+  SELECT IFNULL(SUM(m.quantity), 0), IFNULL(SUM(m.amount), 0)
+    INTO totalQuantity, totalAmount
+    FROM (
+      SELECT SUM(CASE WHEN h.sign BETWEEN 10 AND 18 THEN IF(h.out_store_id = storeId, -d.quantity, 0)
+                      WHEN h.sign = 19 THEN IF(h.in_store_id = storeId, d.quantity, 0)
+                                          - IF(h.out_store_id = storeId, d.quantity, 0)
+                      ELSE IF(h.in_store_id = storeId, d.quantity, 0) END) AS quantity,
+             SUM(CASE WHEN h.sign BETWEEN 10 AND 18 THEN IF(h.out_store_id = storeId, -d.amount, 0)
+                      WHEN h.sign = 19 THEN IF(h.in_store_id = storeId, d.amount, 0)
+                                          - IF(h.out_store_id = storeId, d.amount, 0)
+                      ELSE IF(h.in_store_id = storeId, d.amount, 0) END) AS amount
+        FROM tb_in_out_detail d
+        JOIN tb_in_out_main h ON h.guid = d.guid
+       WHERE d.goods_id = goodsId AND h.sign BETWEEN 0 AND 20
+         AND (h.in_store_id = storeId OR h.out_store_id = storeId)
+      UNION ALL
+      SELECT b.quantity, b.amount
+        FROM tb_store_begin b
+       WHERE b.store_id = storeId AND b.goods_id = goodsId
+    ) m;
+END$$
+
+-- Summary of a period [p_first, p_after) per goods over the chosen warehouses:
+-- start = opening stock and every movement before p_first; in = what adds to a chosen
+-- warehouse; out = what takes from one (as positive figures); end = start + in - out.
+-- A stock-count line is a receipt when its quantity difference is positive (or zero with a
+-- non-negative amount difference), else an issue of the negated difference.
+CREATE PROCEDURE sp_store_hz(IN p_first DATE, IN p_after DATE, IN p_store INT, IN p_class VARCHAR(50),
+                             IN p_goods INT)
+BEGIN
+  DECLARE v_store INT DEFAULT IFNULL(p_store, 0);
+  DECLARE v_goods INT DEFAULT IFNULL(p_goods, 0);
+  DECLARE v_class VARCHAR(50) DEFAULT IFNULL(p_class, '');
+  DECLARE v_all_class BOOL DEFAULT v_class = '' OR v_class = '0';
+
+  DROP TEMPORARY TABLE IF EXISTS temp_store_hz2;
+  CREATE TEMPORARY TABLE temp_store_hz2 (
+    id int(11) NOT NULL AUTO_INCREMENT,
+    goods_id int(11) DEFAULT NULL,
+    store_id int(11) DEFAULT NULL,
+    start_quantity decimal(20,10) DEFAULT NULL,
+    start_amount decimal(20,10) DEFAULT NULL,
+    in_quantity decimal(20,10) DEFAULT NULL,
+    in_amount decimal(20,10) DEFAULT NULL,
+    out_quantity decimal(20,10) DEFAULT NULL,
+    end_quantity decimal(20,10) DEFAULT NULL,
+    end_amount decimal(20,10) DEFAULT NULL,
+    out_amount decimal(20,10) DEFAULT NULL,
+    sign int(11) DEFAULT NULL,
+    PRIMARY KEY (id)
+  ) ENGINE=InnoDB AUTO_INCREMENT=703 DEFAULT CHARSET=utf8;
+
+  INSERT INTO temp_store_hz2 (goods_id, store_id, start_quantity, start_amount, in_quantity, in_amount,
+                              out_quantity, end_quantity, end_amount, out_amount)
+  SELECT t.goods_id, v_store, t.sq, t.sa, t.iq, t.ia, t.oq, t.sq + t.iq - t.oq, t.sa + t.ia - t.oa, t.oa
+    FROM (
+      SELECT x.goods_id, SUM(x.sq) AS sq, SUM(x.sa) AS sa, SUM(x.iq) AS iq, SUM(x.ia) AS ia,
+             SUM(x.oq) AS oq, SUM(x.oa) AS oa
+        FROM (
+          SELECT s.goods_id,
+                 SUM(IF(s.in_period, 0, s.iq - s.oq)) AS sq, SUM(IF(s.in_period, 0, s.ia - s.oa)) AS sa,
+                 SUM(IF(s.in_period, s.iq, 0)) AS iq, SUM(IF(s.in_period, s.ia, 0)) AS ia,
+                 SUM(IF(s.in_period, s.oq, 0)) AS oq, SUM(IF(s.in_period, s.oa, 0)) AS oa
+            FROM (
+              SELECT l.goods_id, l.in_period,
+                     IF(l.in_side, l.q, 0) AS iq, IF(l.in_side, l.a, 0) AS ia,
+                     IF(l.out_side, IF(l.sign = 20, -l.q, l.q), 0) AS oq,
+                     IF(l.out_side, IF(l.sign = 20, -l.a, l.a), 0) AS oa
+                FROM (
+                  SELECT k.goods_id, k.in_period, k.sign, k.q, k.a,
+                         ((k.sign BETWEEN 0 AND 9 OR k.sign = 19) AND k.at_in)
+                           OR (k.sign = 20 AND k.at_in AND k.count_in) AS in_side,
+                         (k.sign BETWEEN 10 AND 19 AND k.at_out)
+                           OR (k.sign = 20 AND k.at_in AND NOT k.count_in) AS out_side
+                    FROM (
+                      SELECT d.goods_id, h.sign, h.create_date >= p_first AS in_period,
+                             IFNULL(d.quantity, 0) AS q, IFNULL(d.amount, 0) AS a,
+                             (v_store = 0 OR h.in_store_id = v_store) AS at_in,
+                             (v_store = 0 OR h.out_store_id = v_store) AS at_out,
+                             (IFNULL(d.quantity, 0) > 0
+                               OR (IFNULL(d.quantity, 0) = 0 AND IFNULL(d.amount, 0) >= 0)) AS count_in
+                        FROM tb_in_out_detail d
+                        JOIN tb_in_out_main h ON h.guid = d.guid
+                       WHERE h.sign BETWEEN 0 AND 20 AND h.create_date < p_after
+                         AND (v_goods = 0 OR d.goods_id = v_goods)
+                    ) k
+                ) l
+            ) s
+           GROUP BY s.goods_id
+          UNION ALL
+          SELECT b.goods_id, SUM(IFNULL(b.quantity, 0)), SUM(IFNULL(b.amount, 0)), 0, 0, 0, 0
+            FROM tb_store_begin b
+           WHERE (v_store = 0 OR b.store_id = v_store) AND (v_goods = 0 OR b.goods_id = v_goods)
+           GROUP BY b.goods_id
+        ) x
+       GROUP BY x.goods_id
+    ) t
+   WHERE (t.sq <> 0 OR t.sa <> 0 OR t.iq <> 0 OR t.ia <> 0 OR t.oq <> 0 OR t.oa <> 0)
+     AND (v_all_class OR t.goods_id IN (
+           SELECT g.id FROM tb_goods g JOIN tb_goods_class gc ON gc.id = g.class_id
+            WHERE LEFT(gc.class_no, CHAR_LENGTH(v_class)) = v_class))
+   ORDER BY t.goods_id;
+END$$
+
+-- One row per movement of the period in the chosen warehouses, in the order of time (date,
+-- then line; a transfer's issue before its receipt), with the balance after it, running per
+-- goods over the chosen warehouses from the opening balance of the period.
+CREATE PROCEDURE sp_store_mx(IN p_first DATE, IN p_after DATE, IN p_store INT, IN p_class VARCHAR(50),
+                             IN p_goods INT)
+BEGIN
+  DECLARE v_store INT DEFAULT IFNULL(p_store, 0);
+  DECLARE v_goods INT DEFAULT IFNULL(p_goods, 0);
+  DECLARE v_class VARCHAR(50) DEFAULT IFNULL(p_class, '');
+  DECLARE v_all_class BOOL DEFAULT v_class = '' OR v_class = '0';
+
+  -- private to this connection: hides the server table of the same name
+  DROP TEMPORARY TABLE IF EXISTS tb_store_mx;
+  CREATE TEMPORARY TABLE tb_store_mx (
+    id int(11) NOT NULL AUTO_INCREMENT,
+    goods_id int(11) DEFAULT NULL,
+    store_id int(11) DEFAULT NULL,
+    reason varchar(20) DEFAULT NULL,
+    create_date datetime DEFAULT NULL,
+    bill_no varchar(30) DEFAULT NULL,
+    customer varchar(50) DEFAULT NULL,
+    quantity decimal(20,10) DEFAULT NULL,
+    amount decimal(20,10) DEFAULT NULL,
+    creator varchar(30) DEFAULT NULL,
+    store_name varchar(30) DEFAULT NULL,
+    original_bill_no varchar(30) DEFAULT NULL,
+    memo varchar(255) DEFAULT NULL,
+    emp_name varchar(30) DEFAULT NULL,
+    detail_memo varchar(50) DEFAULT NULL,
+    sign int(11) DEFAULT NULL,
+    in_quantity decimal(20,10) DEFAULT NULL,
+    in_amount decimal(20,10) DEFAULT NULL,
+    out_quantity decimal(20,10) DEFAULT NULL,
+    out_amount decimal(20,10) DEFAULT NULL,
+    depart varchar(50) DEFAULT NULL,
+    PRIMARY KEY (id)
+  ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+  INSERT INTO tb_store_mx (goods_id, store_id, reason, create_date, bill_no, customer, quantity, amount,
+                           creator, store_name, original_bill_no, memo, emp_name, detail_memo, sign,
+                           in_quantity, in_amount, out_quantity, out_amount, depart)
+  SELECT m.goods_id, m.store_id, m.reason, h.create_date, h.bill_no, cu.customer_name,
+         IFNULL(o.q, 0) + SUM(m.iq - m.oq) OVER (PARTITION BY m.goods_id
+                                                ORDER BY h.create_date, m.line_id, m.side
+                                                ROWS UNBOUNDED PRECEDING),
+         IFNULL(o.a, 0) + SUM(m.ia - m.oa) OVER (PARTITION BY m.goods_id
+                                                ORDER BY h.create_date, m.line_id, m.side
+                                                ROWS UNBOUNDED PRECEDING),
+         cr.emp_name, st.store_name, h.original_bill_no, h.memo, em.emp_name, d.memo, h.sign,
+         m.iq, m.ia, m.oq, m.oa, dp.depart_name
+    FROM (
+      -- issuing side (side 0): stock-out lines, transfers out, negative count differences
+      SELECT d.id AS line_id, h.id AS main_id, d.goods_id, 0 AS side,
+             IF(h.sign = 20, h.in_store_id, h.out_store_id) AS store_id,
+             IF(h.sign = 20, d.in_reason, d.out_reason) AS reason,
+             0 AS iq, 0 AS ia,
+             IF(h.sign = 20, -IFNULL(d.quantity, 0), IFNULL(d.quantity, 0)) AS oq,
+             IF(h.sign = 20, -IFNULL(d.amount, 0), IFNULL(d.amount, 0)) AS oa
+        FROM tb_in_out_detail d
+        JOIN tb_in_out_main h ON h.guid = d.guid
+       WHERE h.create_date >= p_first AND h.create_date < p_after
+         AND (v_goods = 0 OR d.goods_id = v_goods)
+         AND ((h.sign BETWEEN 10 AND 19 AND (v_store = 0 OR h.out_store_id = v_store))
+              OR (h.sign = 20 AND (v_store = 0 OR h.in_store_id = v_store)
+                  AND NOT (IFNULL(d.quantity, 0) > 0
+                           OR (IFNULL(d.quantity, 0) = 0 AND IFNULL(d.amount, 0) >= 0))))
+      UNION ALL
+      -- receiving side (side 1): stock-in lines, transfers in, positive count differences
+      SELECT d.id, h.id, d.goods_id, 1, h.in_store_id, d.in_reason,
+             IFNULL(d.quantity, 0), IFNULL(d.amount, 0), 0, 0
+        FROM tb_in_out_detail d
+        JOIN tb_in_out_main h ON h.guid = d.guid
+       WHERE h.create_date >= p_first AND h.create_date < p_after
+         AND (v_goods = 0 OR d.goods_id = v_goods)
+         AND (v_store = 0 OR h.in_store_id = v_store)
+         AND (h.sign BETWEEN 0 AND 9 OR h.sign = 19
+              OR (h.sign = 20 AND (IFNULL(d.quantity, 0) > 0
+                                   OR (IFNULL(d.quantity, 0) = 0 AND IFNULL(d.amount, 0) >= 0))))
+    ) m
+    JOIN tb_in_out_main h ON h.id = m.main_id
+    JOIN tb_in_out_detail d ON d.id = m.line_id
+    LEFT JOIN (
+      -- opening balance of the period per goods over the chosen warehouses
+      SELECT x.goods_id, SUM(x.q) AS q, SUM(x.a) AS a
+        FROM (
+          SELECT d.goods_id,
+                 SUM(CASE WHEN h.sign BETWEEN 10 AND 18 THEN IF(v_store = 0 OR h.out_store_id = v_store, -IFNULL(d.quantity, 0), 0)
+                          WHEN h.sign = 19 THEN IF(v_store = 0 OR h.in_store_id = v_store, IFNULL(d.quantity, 0), 0)
+                                              - IF(v_store = 0 OR h.out_store_id = v_store, IFNULL(d.quantity, 0), 0)
+                          ELSE IF(v_store = 0 OR h.in_store_id = v_store, IFNULL(d.quantity, 0), 0) END) AS q,
+                 SUM(CASE WHEN h.sign BETWEEN 10 AND 18 THEN IF(v_store = 0 OR h.out_store_id = v_store, -IFNULL(d.amount, 0), 0)
+                          WHEN h.sign = 19 THEN IF(v_store = 0 OR h.in_store_id = v_store, IFNULL(d.amount, 0), 0)
+                                              - IF(v_store = 0 OR h.out_store_id = v_store, IFNULL(d.amount, 0), 0)
+                          ELSE IF(v_store = 0 OR h.in_store_id = v_store, IFNULL(d.amount, 0), 0) END) AS a
+            FROM tb_in_out_detail d
+            JOIN tb_in_out_main h ON h.guid = d.guid
+           WHERE h.sign BETWEEN 0 AND 20 AND h.create_date < p_first
+             AND (v_goods = 0 OR d.goods_id = v_goods)
+           GROUP BY d.goods_id
+          UNION ALL
+          SELECT b.goods_id, SUM(IFNULL(b.quantity, 0)), SUM(IFNULL(b.amount, 0))
+            FROM tb_store_begin b
+           WHERE (v_store = 0 OR b.store_id = v_store) AND (v_goods = 0 OR b.goods_id = v_goods)
+           GROUP BY b.goods_id
+        ) x
+       GROUP BY x.goods_id
+    ) o ON o.goods_id = m.goods_id
+    LEFT JOIN tb_customer cu ON cu.id = h.customer_id
+    LEFT JOIN tb_employee cr ON cr.id = h.crater_id
+    LEFT JOIN tb_employee em ON em.id = h.emp_id
+    LEFT JOIN tb_depart dp ON dp.id = h.depart_id
+    LEFT JOIN tb_store st ON st.id = m.store_id
+   WHERE v_all_class OR m.goods_id IN (
+           SELECT g.id FROM tb_goods g JOIN tb_goods_class gc ON gc.id = g.class_id
+            WHERE LEFT(gc.class_no, CHAR_LENGTH(v_class)) = v_class)
+   ORDER BY h.create_date, m.line_id, m.side;
+END$$
+
+-- Goods borrowed in, per goods and warehouse: borrowed (4, into in_store_id) less given back (14, from out_store_id).
+CREATE PROCEDURE sp_get_borrow_in(IN p_store INT, IN p_class VARCHAR(50), IN p_goods INT)
+BEGIN
+  DECLARE v_store INT DEFAULT IFNULL(p_store, 0);
+  DECLARE v_goods INT DEFAULT IFNULL(p_goods, 0);
+  DECLARE v_class VARCHAR(50) DEFAULT IFNULL(p_class, '');
+  DECLARE v_all_class BOOL DEFAULT v_class = '' OR v_class = '0';
+
+  -- private to this connection: hides the server table of the same name
+  DROP TEMPORARY TABLE IF EXISTS tb_borrow_goods;
+  CREATE TEMPORARY TABLE tb_borrow_goods (
+    id int(11) NOT NULL AUTO_INCREMENT,
+    goods_id int(11) DEFAULT NULL,
+    store_id int(11) DEFAULT NULL,
+    quantity decimal(20,10) DEFAULT NULL,
+    amount decimal(20,10) DEFAULT NULL,
+    PRIMARY KEY (id)
+  ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+  INSERT INTO tb_borrow_goods (goods_id, store_id, quantity, amount)
+  SELECT m.goods_id, m.store_id, SUM(m.quantity), SUM(m.amount)
+    FROM (
+      SELECT d.goods_id, IF(h.sign = 4, h.in_store_id, h.out_store_id) AS store_id,
+             IF(h.sign = 4, IFNULL(d.quantity, 0), -IFNULL(d.quantity, 0)) AS quantity,
+             IF(h.sign = 4, IFNULL(d.amount, 0), -IFNULL(d.amount, 0)) AS amount
+        FROM tb_in_out_main h
+        JOIN tb_in_out_detail d ON d.guid = h.guid
+       WHERE h.sign IN (4, 14) AND (v_goods = 0 OR d.goods_id = v_goods)
+    ) m
+   WHERE (v_store = 0 OR m.store_id = v_store)
+     AND (v_all_class OR m.goods_id IN (
+           SELECT g.id FROM tb_goods g JOIN tb_goods_class gc ON gc.id = g.class_id
+            WHERE LEFT(gc.class_no, CHAR_LENGTH(v_class)) = v_class))
+   GROUP BY m.goods_id, m.store_id
+  HAVING SUM(m.quantity) <> 0 OR SUM(m.amount) <> 0
+   ORDER BY m.goods_id, m.store_id;
+END$$
+
+-- Goods lent out, per goods and warehouse: lent (15, from out_store_id) less returned (5, into in_store_id).
+CREATE PROCEDURE sp_get_borrow_out(IN p_store INT, IN p_class VARCHAR(50), IN p_goods INT)
+BEGIN
+  DECLARE v_store INT DEFAULT IFNULL(p_store, 0);
+  DECLARE v_goods INT DEFAULT IFNULL(p_goods, 0);
+  DECLARE v_class VARCHAR(50) DEFAULT IFNULL(p_class, '');
+  DECLARE v_all_class BOOL DEFAULT v_class = '' OR v_class = '0';
+
+  -- private to this connection: hides the server table of the same name
+  DROP TEMPORARY TABLE IF EXISTS tb_borrow_goods;
+  CREATE TEMPORARY TABLE tb_borrow_goods (
+    id int(11) NOT NULL AUTO_INCREMENT,
+    goods_id int(11) DEFAULT NULL,
+    store_id int(11) DEFAULT NULL,
+    quantity decimal(20,10) DEFAULT NULL,
+    amount decimal(20,10) DEFAULT NULL,
+    PRIMARY KEY (id)
+  ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+  INSERT INTO tb_borrow_goods (goods_id, store_id, quantity, amount)
+  SELECT m.goods_id, m.store_id, SUM(m.quantity), SUM(m.amount)
+    FROM (
+      SELECT d.goods_id, IF(h.sign = 15, h.out_store_id, h.in_store_id) AS store_id,
+             IF(h.sign = 15, IFNULL(d.quantity, 0), -IFNULL(d.quantity, 0)) AS quantity,
+             IF(h.sign = 15, IFNULL(d.amount, 0), -IFNULL(d.amount, 0)) AS amount
+        FROM tb_in_out_main h
+        JOIN tb_in_out_detail d ON d.guid = h.guid
+       WHERE h.sign IN (15, 5) AND (v_goods = 0 OR d.goods_id = v_goods)
+    ) m
+   WHERE (v_store = 0 OR m.store_id = v_store)
+     AND (v_all_class OR m.goods_id IN (
+           SELECT g.id FROM tb_goods g JOIN tb_goods_class gc ON gc.id = g.class_id
+            WHERE LEFT(gc.class_no, CHAR_LENGTH(v_class)) = v_class))
+   GROUP BY m.goods_id, m.store_id
+  HAVING SUM(m.quantity) <> 0 OR SUM(m.amount) <> 0
+   ORDER BY m.goods_id, m.store_id;
+END$$
+
+DELIMITER ;
+
+-- ---------------------------------------------------------------- seed rows
+
+INSERT INTO tb_role (id, role_no, role_name, create_date, is_stop, del)
+VALUES (1, '001', '管理员', NOW(), 0, 0);
+
+INSERT INTO tb_goods_class (class_no, class_name, parent_id, create_date, is_stop, del)
+VALUES ('000', '全部', NULL, NOW(), 0, 0);
+INSERT INTO tb_customer_class (class_no, class_name, parent_id, create_date, is_stop, del)
+VALUES ('000', '全部', NULL, NOW(), 0, 0);
+
+INSERT INTO tb_company (company_name, create_date, quantity_size, price_size, amount_size,
+                        CGYK_mark, XSTH_mark, SCYK_mark, TLYK_mark, JHYK_mark, JCHY_mark, CGTH_mark,
+                        XSCH_mark, SCCK_mark, LLCK_mark, JYHC_mark, JHCK_mark, KCPD_mark, CKDB_mark)
+VALUES ('我的公司', NOW(), 2, 2, 2,
+        'CGYK', 'XSTK', 'SCYK', 'TLYK', 'JHYK', 'HHYK', 'CGTK',
+        'XSCK', 'SCCK', 'LLCK', 'JHTK', 'JHCK', 'KCPD', 'CKDB');
+
+INSERT INTO tb_employee (emp_no, emp_name, pym, create_date, is_stop, del)
+VALUES ('admin', 'admin', 'ADMIN', NOW(), 0, 0),
+       ('test', 'test', 'TEST', NOW(), 0, 0);
+
+-- every caption whose window or dialog is opened after a can_read test
+INSERT INTO tb_module (module_name) VALUES
+  ('公司信息'), ('仓库'), ('部门'), ('职员'), ('计量单位'), ('往来单位'), ('货品'), ('期初库存'),
+  ('用户角色'), ('用户'),
+  ('采购入库'), ('销售退货'), ('生产入库'), ('退料入库'), ('借货入库'), ('借出还入'),
+  ('采购退货'), ('销售出库'), ('生产出库'), ('领料出库'), ('借入还出'), ('借货出库'),
+  ('库存盘点'), ('仓库调拨'),
+  ('货品库存表'), ('货品库存报警表'), ('货品收发汇总表'), ('货品收发明细表'),
+  ('供应商采购汇总表'), ('供应商采购明细表'), ('货品采购汇总表'), ('货品采购明细表'),
+  ('客户销售汇总表'), ('客户销售明细表'), ('货品销售汇总表'), ('货品销售明细表'),
+  ('部门生产汇总表'), ('部门生产明细表'), ('产品入库汇总表'), ('产品入库明细表'),
+  ('部门领料汇总表'), ('部门领料明细表'), ('货品领用汇总表'), ('货品领用明细表'),
+  ('借进货品查询'), ('借出货品查询'), ('查找单据'), ('操作日志'), ('清除数据');
