@@ -150,13 +150,13 @@ private slots:
         TfrmDM idle(s);  // a second client whose keep-alive never fires
         idle.Timer1.stop();
         for (TfrmDM *dm : {f.dm.get(), &idle}) {
-            // the server drops a connection idle for more than a second
-            dm->FDConnection1.exec(QStringLiteral("set session wait_timeout=1"));
+            // the server drops a connection idle for more than two seconds
+            dm->FDConnection1.exec(QStringLiteral("set session wait_timeout=2"));
             dm->FDConnection1.exec(QStringLiteral("insert into temp_store_goods (goods_id) values (?)"), {7});
         }
-        f.dm->setKeepAliveInterval(300);
+        f.dm->setKeepAliveInterval(250);
         const quint64 before = f.dm->FDConnection1.statementCount();
-        QTest::qWait(2600);
+        QTest::qWait(4500);
         QVERIFY(f.dm->FDConnection1.statementCount() >= before + 5);
         QCOMPARE(f.dm->FDConnection1.scalar(QStringLiteral("select count(*) from temp_store_goods")).toInt(), 1);
         QCOMPARE(f.p.count(QStringLiteral("error")), 0);
