@@ -359,12 +359,14 @@ private slots:
         QVERIFY(p.shown[0].text.contains(QStringLiteral("tb_company")));
         QVERIFY(!dm.prepared());
         t.loadFile(testsupport::TestDatabase::schemaPath());
-        t.connect()->exec(QStringLiteral("insert into tb_user (role_id, emp_id, password, del) select 1, id, 'pw', 0 "
-                                         "from tb_employee where emp_no='admin'"));
+        auto c = t.connect();
+        c->exec(QStringLiteral("insert into tb_employee (emp_no, emp_name) values ('e1', ?)"), {QStringLiteral("张三")});
+        c->exec(QStringLiteral("insert into tb_user (role_id, emp_id, password, del) values (1, ?, 'pw', 0)"),
+                {c->lastInsertId()});
         QTemporaryDir dir;
         TfrmLogin::setFiles(dir.filePath(QStringLiteral("login.ini")), dir.filePath(QStringLiteral("key")));
         Attempt a;
-        testsupport::onNextModal([&](QWidget *w) { typeAndOk(w, QStringLiteral("admin"), QStringLiteral("pw"), false, &a); });
+        testsupport::onNextModal([&](QWidget *w) { typeAndOk(w, QStringLiteral("张三"), QStringLiteral("pw"), false, &a); });
         const bool ok = dm.doLogin();
         TfrmLogin::setFiles(QString(), QString());
         QVERIFY(ok);

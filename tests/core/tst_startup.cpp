@@ -37,8 +37,9 @@ struct RunFixture {
     {
         t.exportToEnvironment();
         c = t.connect();
-        c->exec(QStringLiteral("insert into tb_user (role_id, emp_id, password, del) select 1, id, 'pw', 0 "
-                               "from tb_employee where emp_no='admin'"));
+        c->exec(QStringLiteral("insert into tb_employee (emp_no, emp_name) values ('e1', ?)"), {QStringLiteral("张三")});
+        c->exec(QStringLiteral("insert into tb_user (role_id, emp_id, password, del) values (1, ?, 'pw', 0)"),
+                {c->lastInsertId()});
         TfrmLogin::setFiles(dir.filePath(QStringLiteral("login.ini")), dir.filePath(QStringLiteral("key")));
     }
     ~RunFixture() { TfrmLogin::setFiles(QString(), QString()); }
@@ -56,7 +57,7 @@ private slots:
         QString user;
         testsupport::onNextModal([&](QWidget *w) {
             Attempt a;
-            typeAndOk(w, QStringLiteral("admin"), QStringLiteral("pw"), false, &a);
+            typeAndOk(w, QStringLiteral("张三"), QStringLiteral("pw"), false, &a);
             signedIn = !a.stayedOpen;
             QTimer::singleShot(0, [&]() {
                 user = frmMain->panelText(0);
@@ -68,14 +69,14 @@ private slots:
         });
         QCOMPARE(runClient(), 0);
         QVERIFY(signedIn);
-        QCOMPARE(user, QStringLiteral("当前用户:admin"));
+        QCOMPARE(user, QStringLiteral("当前用户:张三"));
         QVERIFY(!frmMain);
         QVERIFY(!frmDM);
         QVERIFY(alive);
         const db::Result r = f.c->query(QStringLiteral("select module, action, user_name from tb_user_log"));
         QCOMPARE(r.rowCount(), 1);
         QCOMPARE(r.value(0, 1).toString(), QStringLiteral("关闭"));
-        QCOMPARE(r.value(0, 2).toString(), QStringLiteral("admin"));
+        QCOMPARE(r.value(0, 2).toString(), QStringLiteral("张三"));
     }
 
     void cancelledFirstSignInEndsTheRun()
