@@ -343,8 +343,12 @@ bool TfrmPrint::checkName()
 
 void TfrmPrint::applyChanges()
 {
-    if (cdsMain.applyUpdates() != 0)
-        throw db::Error(cdsMain.lastApplyError());
+    if (cdsMain.applyUpdates() != 0) {
+        // the list goes back to the stored rows, so that the next change is not held up by this one
+        const QString error = cdsMain.lastApplyError();
+        cdsMain.cancelUpdates();
+        throw db::Error(error);
+    }
     cdsMain.commitUpdates();
 }
 

@@ -619,6 +619,56 @@ private slots:
         QCOMPARE(f.logCount(QStringLiteral("打印")), 0);
     }
 
+    // The company record is read again for each print, so a change by another client shows.
+    void printFromReadsTheCompanyAgain()
+    {
+        PrintFixture f;
+        f.c->exec(QStringLiteral("update tb_company set company_name=?"), {QStringLiteral("新公司")});
+        f.addTemplate(QStringLiteral("清单"), templateBytes(QStringLiteral("[企业信息.\"company_name\"]")), false);
+        testsupport::onNextModal([&](QWidget *m) {
+            if (auto *w = qobject_cast<TfrmPrint *>(m))
+                w->btnPreview->click();
+            m->close();
+        });
+        TfrmPrint::printFrom(nullptr, kCaption, &f.records, &f.grid);
+        QCOMPARE(f.p.count(QStringLiteral("error")), 0);
+        QCOMPARE(f.hooks.texts.value(0), QStringLiteral("新公司"));
+    }
+
+    void uncreatableFolderIsReported()
+    {
+        PrintFixture f;
+        const QString file = f.folder.filePath(QStringLiteral("plain"));
+        writeAll(file, "x");
+        TfrmPrint::setReportFolder(file + QStringLiteral("/report"));
+        TfrmPrint *w = f.window();
+        QVERIFY(w);
+        QCOMPARE(f.p.count(QStringLiteral("warning")), 1);
+        QCOMPARE(f.p.last().title, QStringLiteral("打印"));
+        QVERIFY(f.p.last().text.contains(QStringLiteral("report")));
+    }
+
+    // A save the database refuses is shown as an error, never as done.
+    void failedSaveIsReported()
+    {
+        PrintFixture f;
+        TfrmPrint *w = f.window();
+        f.c->exec(QStringLiteral("alter table tb_report add constraint no_new check (report_name <> '清单')"));
+        w->btnNew->click();
+        w->edReportName->setText(QStringLiteral("清单"));
+        w->btnSave->click();
+        QCOMPARE(f.p.count(QStringLiteral("error")), 1);
+        QVERIFY(!w->Panel1->isHidden());
+        QCOMPARE(f.reports().rows.size(), 0);
+        QCOMPARE(w->cdsMain.recordCount(), 0);
+
+        w->edReportName->setText(QStringLiteral("月报"));
+        w->btnSave->click();
+        QCOMPARE(f.p.count(QStringLiteral("error")), 1);
+        QCOMPARE(f.reports().rows.size(), 1);
+        QCOMPARE(w->cdsMain.recordCount(), 1);
+    }
+
     // A document's header with its lines: each master record prints its own lines.
     void detailFollowsItsMaster()
     {
