@@ -314,7 +314,7 @@ CREATE TABLE tb_in_out_detail (
   real_amount decimal(20,10) DEFAULT NULL,
   PRIMARY KEY (id),
   KEY idx_detail_guid (guid),
-  KEY idx_detail_goods (goods_id, guid)
+  KEY idx_detail_goods (goods_id, guid, quantity, amount)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- at most one row per warehouse and goods
@@ -443,7 +443,8 @@ BEGIN
     HAVING SUM(m.quantity) <> 0 OR SUM(m.amount) <> 0;
   ELSE
     -- every goods: one grouped pass over the lines by goods and main side, the transfers
-    -- once more by their issuing side, and the opening stock; then summed per pair
+    -- once more by their issuing side, and the opening stock; then summed per pair.
+    -- Headers first, their lines by guid: cheaper than walking the lines by goods.
     INSERT INTO temp_store_goods (goods_id, store_id, quantity, amount)
     SELECT m.goods_id, m.store_id, SUM(m.quantity), SUM(m.amount)
       FROM (
@@ -451,13 +452,13 @@ BEGIN
                SUM(IF(h.sign BETWEEN 10 AND 18, -d.quantity, d.quantity)) AS quantity,
                SUM(IF(h.sign BETWEEN 10 AND 18, -d.amount, d.amount)) AS amount
           FROM tb_in_out_main h
-          JOIN tb_in_out_detail d ON d.guid = h.guid
+          STRAIGHT_JOIN tb_in_out_detail d ON d.guid = h.guid
          WHERE h.sign BETWEEN 0 AND 20
          GROUP BY d.goods_id, store_id
         UNION ALL
         SELECT d.goods_id, h.out_store_id, -SUM(d.quantity), -SUM(d.amount)
           FROM tb_in_out_main h
-          JOIN tb_in_out_detail d ON d.guid = h.guid
+          STRAIGHT_JOIN tb_in_out_detail d ON d.guid = h.guid
          WHERE h.sign = 19
          GROUP BY d.goods_id, h.out_store_id
         UNION ALL
@@ -795,8 +796,8 @@ VALUES ('我的公司', NOW(), 2, 2, 2,
         'XSCK', 'SCCK', 'LLCK', 'JHTK', 'JHCK', 'KCPD', 'CKDB');
 
 INSERT INTO tb_employee (emp_no, emp_name, pym, create_date, is_stop, del)
-VALUES ('admin', 'admin', 'ADMIN', NOW(), 0, 0),
-       ('test', 'test', 'TEST', NOW(), 0, 0);
+VALUES ('admin', '管理员', 'GLY', NOW(), 0, 0),
+       ('test', '测试用户', 'CSYH', NOW(), 0, 0);
 
 -- every caption whose window or dialog is opened after a can_read test
 INSERT INTO tb_module (module_name) VALUES
