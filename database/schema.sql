@@ -314,7 +314,7 @@ CREATE TABLE tb_in_out_detail (
   real_amount decimal(20,10) DEFAULT NULL,
   PRIMARY KEY (id),
   KEY idx_detail_guid (guid),
-  KEY idx_detail_goods (goods_id, guid, quantity, amount)
+  KEY idx_detail_goods (goods_id, guid)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- at most one row per warehouse and goods
