@@ -1,5 +1,7 @@
 #include "uMain.h"
 
+#include "uBaseEdit.h"
+#include "uBaseList.h"
 #include "uFunction.h"
 #include "udm.h"
 
@@ -9,6 +11,7 @@
 #include <QLabel>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QVBoxLayout>
 #include <QToolBar>
 
 TfrmMain *frmMain = nullptr;
@@ -119,4 +122,42 @@ void TfrmMain::dxBarLargeButton13Click()
 {
     if (askYesNo(this, QStringLiteral("退出"), QStringLiteral("确定要退出系统吗？")))
         close();
+}
+
+void TfrmMain::openDocked(QAction *action, const std::function<TfrmBaseList *(QWidget *)> &make)
+{
+    const QString caption = action->text();
+    if (!frmDM || !frmDM->checkUserRight(caption, QStringLiteral("can_read"))) {
+        showWarning(this, QStringLiteral("权限验证失败"), QStringLiteral("您没有操作此项目的权限！"));
+        return;
+    }
+    QWidget *tab = m_docked.value(action);
+    if (!tab) {
+        tab = new QWidget;
+        cxPageControl1->addTab(tab, caption);
+        m_docked.insert(action, tab);
+        auto *l = new QVBoxLayout(tab);
+        l->setContentsMargins(0, 0, 0, 0);
+        TfrmBaseList *w = nullptr;
+        runStep(this, [&] { w = make(this); });
+        if (w) {
+            w->setParent(tab, Qt::Widget);
+            l->addWidget(w);
+            w->created();
+            w->setSelectmode(false);
+            w->dockAction = action;
+            w->show();
+        }
+    }
+    cxPageControl1->setCurrentWidget(tab);
+}
+
+void TfrmMain::closeDocked(QAction *action)
+{
+    QWidget *tab = m_docked.take(action);
+    if (!tab)
+        return;
+    cxPageControl1->removeTab(cxPageControl1->indexOf(tab));
+    tab->hide();
+    tab->deleteLater();
 }

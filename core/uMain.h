@@ -2,13 +2,17 @@
 // The main window: caption, status bar (user, clock, role), the toolbar's change of user and exit,
 // and the tab area where list windows are docked.
 
+#include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 #include <QTimer>
+#include <functional>
 
 class QAction;
 class QLabel;
 class QTabWidget;
 class QToolBar;
+class TfrmBaseList;
 
 class TfrmMain : public QMainWindow {
     Q_OBJECT
@@ -29,6 +33,13 @@ public:
     // Refreshes the dashboard of "首页".
     void initData();
 
+    // Docked opening of an action's list window: can_read on the action's caption, then a new tab at
+    // the end holding the window that make(owner) returns, or the action's tab when it has one.
+    void openDocked(QAction *action, const std::function<TfrmBaseList *(QWidget *owner)> &make);
+    QWidget *dockedTab(QAction *action) const { return m_docked.value(action); }
+    // The action forgets its tab; the tab leaves the page control and goes with its window.
+    void closeDocked(QAction *action);
+
 signals:
     void closed();  // the main window was closed: the client ends
 
@@ -47,6 +58,7 @@ private:
     void Timer1Timer();
 
     QLabel *m_panels[4];
+    QHash<QAction *, QPointer<QWidget>> m_docked;
     bool m_shown = false;
 };
 
