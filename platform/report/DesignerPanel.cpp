@@ -128,6 +128,8 @@ DesignerPanel::DesignerPanel(Report &report, DesignCanvas *canvas, QWidget *pare
     bar->addRow(btnPicture);
     layout->addWidget(grpBarcode);
     layout->addStretch(1);
+    for (QPushButton *b : findChildren<QPushButton *>())
+        b->setAutoDefault(false);  // Enter in a number box must not press a button
 
     auto onObject = [this](auto signalOwner, auto signal, std::function<void(ReportObject &)> change) {
         connect(signalOwner, signal, this, [this, change] {

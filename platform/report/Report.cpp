@@ -96,6 +96,7 @@ Band &Report::addBand(Page &page, BandKind kind, double top, double height, cons
     b.height = height;
     b.width = page.contentWidthPx();
     b.dataSetName = dataSetName;
+    b.node.tag = bandClassName(kind);
     page.bands.push_back(b);
     return page.bands.back();
 }
