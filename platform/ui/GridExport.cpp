@@ -1,0 +1,121 @@
+#include "GridExport.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFile>
+#include <stdexcept>
+#include <xlsxwriter.h>
+
+namespace ui {
+
+namespace {
+
+[[noreturn]] void fail(const QString &text) { throw std::runtime_error(text.toStdString()); }
+
+QString csvField(const QString &s)
+{
+    const bool quote = s.contains(QLatin1Char(',')) || s.contains(QLatin1Char('"')) || s.contains(QLatin1Char('\n'))
+                       || s.contains(QLatin1Char('\r')) || (!s.isEmpty() && (s.front().isSpace() || s.back().isSpace()));
+    if (!quote)
+        return s;
+    QString q = s;
+    q.replace(QLatin1String("\""), QLatin1String("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+bool isNumber(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+void writeCsv(const ExportSource &src, const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        fail(QStringLiteral("无法写入文件 %1：%2").arg(path, f.errorString()));
+    QByteArray out("\xEF\xBB\xBF");  // BOM, so that spreadsheet programs read UTF-8
+    QStringList line;
+    for (int c = 0; c < src.columnCount(); ++c)
+        line << csvField(src.caption(c));
+    out += line.join(QLatin1Char(',')).toUtf8() + "\r\n";
+    for (int r = 0; r < src.rowCount(); ++r) {
+        line.clear();
+        if (src.isGroupRow(r)) {
+            line << csvField(src.groupText(r));
+        } else {
+            for (int c = 0; c < src.columnCount(); ++c)
+                line << csvField(src.text(r, c));
+        }
+        out += line.join(QLatin1Char(',')).toUtf8() + "\r\n";
+        if (out.size() > (1 << 20)) {
+            if (f.write(out) != out.size())
+                fail(QStringLiteral("无法写入文件 %1：%2").arg(path, f.errorString()));
+            out.clear();
+        }
+    }
+    if (f.write(out) != out.size() || !f.flush())
+        fail(QStringLiteral("无法写入文件 %1：%2").arg(path, f.errorString()));
+}
+
+void writeXlsx(const ExportSource &src, const QString &path)
+{
+    const QByteArray file = QFile::encodeName(path);
+    lxw_workbook *wb = workbook_new(file.constData());
+    if (!wb)
+        fail(QStringLiteral("无法写入文件 %1").arg(path));
+    lxw_worksheet *ws = workbook_add_worksheet(wb, nullptr);
+    lxw_format *head = workbook_add_format(wb);
+    format_set_bold(head);
+    lxw_format *date = workbook_add_format(wb);
+    format_set_num_format(date, "yyyy-mm-dd");
+    lxw_format *dateTime = workbook_add_format(wb);
+    format_set_num_format(dateTime, "yyyy-mm-dd hh:mm:ss");
+    for (int c = 0; c < src.columnCount(); ++c) {
+        worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), src.width(c) / 7.0, nullptr);
+        worksheet_write_string(ws, 0, lxw_col_t(c), src.caption(c).toUtf8().constData(), head);
+    }
+    for (int r = 0; r < src.rowCount(); ++r) {
+        const lxw_row_t row = lxw_row_t(r + 1);
+        if (src.isGroupRow(r)) {
+            worksheet_write_string(ws, row, 0, src.groupText(r).toUtf8().constData(), nullptr);
+            continue;
+        }
+        for (int c = 0; c < src.columnCount(); ++c) {
+            const QVariant v = src.value(r, c);
+            const lxw_col_t col = lxw_col_t(c);
+            if (!v.isValid() || v.isNull())
+                continue;
+            if (isNumber(v)) {
+                worksheet_write_number(ws, row, col, v.toDouble(), nullptr);
+            } else if (v.typeId() == QMetaType::Bool) {
+                worksheet_write_boolean(ws, row, col, v.toBool(), nullptr);
+            } else if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime) {
+                const QDateTime dt = v.toDateTime();
+                lxw_datetime x{dt.date().year(), dt.date().month(), dt.date().day(), dt.time().hour(), dt.time().minute(),
+                               double(dt.time().second())};
+                worksheet_write_datetime(ws, row, col, &x, dt.time() == QTime(0, 0) ? date : dateTime);
+            } else {
+                worksheet_write_string(ws, row, col, v.toString().toUtf8().constData(), nullptr);
+            }
+        }
+    }
+    const lxw_error err = workbook_close(wb);
+    if (err != LXW_NO_ERROR)
+        fail(QStringLiteral("无法写入文件 %1：%2").arg(path, QString::fromUtf8(lxw_strerror(err))));
+}
+
+}  // namespace ui
