@@ -3,6 +3,7 @@
 
 #include "BaseWindowsFixture.h"
 
+#include "core/uFrmPrint.h"
 #include "core/uMain.h"
 #include "support/ModalHelper.h"
 #include "ui/SheetReaders.h"
@@ -256,6 +257,25 @@ private slots:
         QCOMPARE(f.p.last().title, QStringLiteral("权限验证失败"));
         QCOMPARE(w->FDQuery1.state(), db::Dataset::Browse);
         QCOMPARE(w->FDQuery1.recordCount(), 1);
+        QCOMPARE(f.log(), QStringList{QStringLiteral("浏览")});
+    }
+
+    void printWindowClosedWithoutPrintingLogsNothing()
+    {
+        BaseWindowsFixture f;
+        f.signIn(1);
+        f.addStore(QStringLiteral("S1"), QStringLiteral("一号库"));
+        TfrmPrint::setReportFolder(f.dir.path());
+        auto w = shownList();
+        QString shown;
+        testsupport::onNextModal([&](QWidget *m) {
+            shown = QString::fromLatin1(m->metaObject()->className());
+            m->close();
+        });
+        w->btnPrint->click();
+        TfrmPrint::setReportFolder(QString());
+        QCOMPARE(shown, QStringLiteral("TfrmPrint"));
+        QVERIFY(!TfrmPrint::instance());
         QCOMPARE(f.log(), QStringList{QStringLiteral("浏览")});
     }
 
