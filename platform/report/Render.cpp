@@ -28,6 +28,11 @@ void paintFrame(QPainter &p, const PreparedObject &o)
     pen.setWidthF(o.frameWidth);
     p.setPen(pen);
     const QRectF &r = o.rect;
+    if ((o.frame & FrameAll) == FrameAll) {
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(r);
+        return;
+    }
     if (o.frame & FrameLeft)
         p.drawLine(r.topLeft(), r.bottomLeft());
     if (o.frame & FrameRight)
@@ -57,11 +62,10 @@ void paintText(QPainter &p, const PreparedObject &o)
     case VAlign::Bottom: flags |= Qt::AlignBottom; break;
     }
     QString text = o.text;
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    p.save();
-    p.setClipRect(o.rect, Qt::IntersectClip);
+    if (text.contains(QLatin1Char('\r')))
+        text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    // drawText clips to the rectangle by itself when the text does not fit
     p.drawText(o.rect.adjusted(2, 1, -2, -1), flags, text);
-    p.restore();
 }
 
 }  // namespace
