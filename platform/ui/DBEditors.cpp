@@ -48,6 +48,8 @@ void FieldLink::onRowChanged(int row)
 
 void FieldLink::reload()
 {
+    if (m_beginning)
+        return;  // the edit that the user's first key began keeps what was typed
     db::Field *f = field();
     m_loading = true;
     dirty = false;
@@ -70,7 +72,9 @@ bool FieldLink::beginEdit()
     if (m_ds->editing() || f->kind() != db::Field::Data)
         return true;
     try {
+        m_beginning = true;
         m_ds->edit();
+        m_beginning = false;
         return true;
     } catch (const db::Abort &) {
     } catch (const db::Error &e) {
@@ -78,6 +82,7 @@ bool FieldLink::beginEdit()
     } catch (const std::exception &e) {
         Prompter::instance().error(m_editor, QStringLiteral("错误"), QString::fromUtf8(e.what()));
     }
+    m_beginning = false;
     reload();
     return false;
 }

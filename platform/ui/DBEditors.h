@@ -41,6 +41,7 @@ private:
     QPointer<db::Dataset> m_ds;
     QString m_field;
     bool m_loading = false;
+    bool m_beginning = false;
 };
 
 class DBLineEdit : public QLineEdit {

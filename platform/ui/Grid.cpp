@@ -78,14 +78,7 @@ Grid::Grid(QWidget *parent)
     connect(h, &QHeaderView::sectionMoved, this, [this] { updateBars(); });
     connect(m_view->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { updateBars(); });
     connect(m_model, &GridModel::summariesChanged, m_footer, qOverload<>(&QWidget::update));
-    // rows coming and going move the view's current index; the dataset moves itself
-    for (auto sig : {&QAbstractItemModel::rowsAboutToBeRemoved, &QAbstractItemModel::rowsAboutToBeInserted})
-        connect(m_model, sig, this, [this] { m_syncing = true; });
-    for (auto sig : {&QAbstractItemModel::rowsRemoved, &QAbstractItemModel::rowsInserted})
-        connect(m_model, sig, this, [this] { m_syncing = false; });
-    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { m_syncing = true; });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
-        m_syncing = false;
         // sections come back with the columns' widths and visibility; rows with their group spans
         QHeaderView *hh = m_view->horizontalHeader();
         for (int c = 0; c < columnCount(); ++c) {
@@ -375,7 +368,8 @@ bool Grid::commitEditor() { return m_view->commitCurrentEditor(); }
 void Grid::onViewCurrentChanged(const QModelIndex &cur, const QModelIndex &prev)
 {
     m_view->verticalHeader()->viewport()->update();
-    if (m_syncing || !cur.isValid())
+    // rows coming and going move the view's current index; the dataset moves itself
+    if (m_syncing || !cur.isValid() || m_model->changingRows())
         return;
     db::Dataset *ds = dataset();
     const int r = m_model->dsRow(cur.row());

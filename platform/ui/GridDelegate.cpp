@@ -165,12 +165,15 @@ QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
     w->setObjectName(QStringLiteral("cellEditor"));
     w->setAutoFillBackground(true);
     m_open = w;
+    m_openIndex = index;
     m_lastOk = true;
     return w;
 }
 
 void GridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
 {
+    if (editor == m_open && (!m_lastOk || m_committing))
+        return;  // a refused value stays in its cell for the user to correct
     const QVariant v = index.data(Qt::EditRole);
     if (auto *e = qobject_cast<QDateEdit *>(editor)) {
         e->setDate(v.isNull() ? QDate::currentDate() : v.toDate());
@@ -202,7 +205,9 @@ void GridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, cons
     } else if (auto *e = qobject_cast<QLineEdit *>(editor)) {
         v = e->text();
     }
+    m_committing = true;
     m_lastOk = model->setData(index, v, Qt::EditRole) || !(model->flags(index) & Qt::ItemIsEditable);
+    m_committing = false;
 }
 
 void GridDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option, const QModelIndex &) const

@@ -19,6 +19,7 @@ public:
     bool lastCommitOk() const { return m_lastOk; }
     void resetCommit() const { m_lastOk = true; }
     QWidget *openEditor() const { return m_open; }
+    QModelIndex openIndex() const { return m_openIndex; }
 
     void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
@@ -38,7 +39,9 @@ private:
     void paintFound(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const;
     Grid *m_grid;
     mutable bool m_lastOk = true;
+    mutable bool m_committing = false;
     mutable QPointer<QWidget> m_open;
+    mutable QPersistentModelIndex m_openIndex;
 };
 
 }  // namespace ui

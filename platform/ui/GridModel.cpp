@@ -216,6 +216,7 @@ bool GridModel::isGroupRow(int viewRow) const
 
 void GridModel::ensureFetched(int ds)
 {
+    Changing guard(m_changing);
     if (!m_ds || mapped() || ds < m_fetched)
         return;
     const int to = std::min(m_ds->recordCount(), std::max(ds + 1, m_fetched + FetchBlock));
@@ -304,6 +305,7 @@ void GridModel::setGroupColumn(int column)
 
 void GridModel::rebuild()
 {
+    Changing guard(m_changing);
     beginResetModel();
     buildRows();
     endResetModel();
@@ -391,6 +393,7 @@ QString GridModel::groupText(int viewRow) const
 
 void GridModel::setGroupExpanded(int viewRow, bool expanded)
 {
+    Changing guard(m_changing);
     if (!isGroupRow(viewRow))
         return;
     Group &g = m_groups[m_rows[viewRow].group];
@@ -432,6 +435,7 @@ void GridModel::expandAll(bool expanded)
 
 void GridModel::onReset()
 {
+    Changing guard(m_changing);
     beginResetModel();
     resolveFields();
     buildRows();
@@ -449,6 +453,7 @@ void GridModel::onRowChanged(int row)
 
 void GridModel::onRowInserted(int row)
 {
+    Changing guard(m_changing);
     invalidateSummaries();
     if (!mapped()) {
         if (row > m_fetched)
@@ -480,6 +485,7 @@ void GridModel::onRowInserted(int row)
 
 void GridModel::onRowRemoved(int row)
 {
+    Changing guard(m_changing);
     invalidateSummaries();
     if (!mapped()) {
         if (row >= m_fetched)

@@ -107,6 +107,8 @@ public:
     // Writes a value typed or picked in a cell through the dataset; false when it was refused
     // (the message has been shown).
     bool writeCell(int dsRow, int column, const QVariant &value);
+    // True while rows come or go: a view's current index that moves then is no user's move.
+    bool changingRows() const { return m_changing > 0; }
 
 signals:
     void summariesChanged();
@@ -151,6 +153,12 @@ private:
     int m_groupCol = -1;
     mutable QVector<QVariant> m_summaries;
     mutable bool m_summariesValid = false;
+    int m_changing = 0;
+    struct Changing {
+        int &n;
+        explicit Changing(int &c) : n(c) { ++n; }
+        ~Changing() { --n; }
+    };
 };
 
 }  // namespace ui

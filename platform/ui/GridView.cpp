@@ -90,7 +90,10 @@ bool GridView::commitCurrentEditor()
     QWidget *editor = m_grid->m_delegate->openEditor();
     if (!editor)
         return true;
-    commitData(editor);
+    const QModelIndex index = m_grid->m_delegate->openIndex();
+    if (!index.isValid())
+        return true;
+    m_grid->m_delegate->setModelData(editor, model(), index);
     if (!m_grid->m_delegate->lastCommitOk()) {
         editor->setFocus();
         return false;
