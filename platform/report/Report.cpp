@@ -187,13 +187,18 @@ bool Report::prepareReport(QWidget *owner)
 
 void Report::printTo(QPrinter &printer)
 {
+    int from = 0, to = int(m_prepared.size()) - 1;
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        from = printer.fromPage() - 1;
+        to = qMin(to, qMax(from, printer.toPage() - 1));
+    }
     QPainter painter;
-    for (int i = 0; i < m_prepared.size(); ++i) {
+    for (int i = from; i <= to; ++i) {
         const PreparedPage &pg = m_prepared.at(i);
         QPageLayout layout(QPageSize(QSizeF(pg.paperWidth, pg.paperHeight), QPageSize::Millimeter),
                            QPageLayout::Portrait, QMarginsF());
         printer.setPageLayout(layout);
-        if (i == 0) {
+        if (i == from) {
             if (!painter.begin(&printer))
                 throw Error(QStringLiteral("无法开始打印"));
         } else if (!printer.newPage()) {

@@ -191,6 +191,25 @@ private slots:
             QCOMPARE(pdfPages(out), 3);
     }
 
+    void printsThePagesChosenInTheDialog()
+    {
+        MemorySource goods;
+        Report r;
+        buildGoodsReport(r, goods);
+        r.prepare();
+        QTemporaryDir dir;
+        const QString out = dir.filePath(QStringLiteral("range.pdf"));
+        Report::printDialogHook = [&](QPrinter &printer, QWidget *) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(out);
+            printer.setPrintRange(QPrinter::PageRange);
+            printer.setFromTo(2, 3);
+            return true;
+        };
+        QVERIFY(r.print());
+        QCOMPARE(pdfPages(out), 2);
+    }
+
     void previewHookTakesThePlaceOfTheWindow()
     {
         MemorySource goods;
