@@ -1,5 +1,6 @@
 #include "DBEditors.h"
 
+#include "Grid.h"
 #include "GridModel.h"
 #include "Prompter.h"
 #include "platform/db/Dataset.h"
@@ -282,6 +283,32 @@ DBSpinEdit::DBSpinEdit(QWidget *parent)
         const bool whole = f && f->type() != QMetaType::Double && f->type() != QMetaType::Float;
         m_link.write(whole ? QVariant(qlonglong(value())) : QVariant(value()));
     });
+}
+
+bool commitEditors(QWidget *root)
+{
+    bool ok = true;
+    for (Grid *g : root->findChildren<Grid *>())
+        ok = g->commitEditor() && ok;
+    for (QWidget *w : root->findChildren<QWidget *>()) {
+        FieldLink *link = nullptr;
+        if (auto *e = qobject_cast<DBLineEdit *>(w)) link = &e->link();
+        else if (auto *e = qobject_cast<DBButtonEdit *>(w)) link = &e->link();
+        else if (auto *e = qobject_cast<DBCalcEdit *>(w)) link = &e->link();
+        else if (auto *e = qobject_cast<DBDateEdit *>(w)) link = &e->link();
+        else if (auto *e = qobject_cast<DBComboBox *>(w)) link = &e->link();
+        else if (auto *e = qobject_cast<DBSpinEdit *>(w)) link = &e->link();
+        if (!link || !link->dirty)
+            continue;
+        if (auto *c = qobject_cast<QComboBox *>(w))
+            emit c->lineEdit()->editingFinished();
+        else if (auto *e = qobject_cast<QLineEdit *>(w))
+            emit e->editingFinished();
+        else if (auto *e = qobject_cast<QAbstractSpinBox *>(w))
+            emit e->editingFinished();
+        ok = !link->dirty && ok;
+    }
+    return ok;
 }
 
 // ---- Enter moves the focus

@@ -131,6 +131,10 @@ private:
     FieldLink m_link;
 };
 
+// Writes what the user typed but has not yet left in every data-aware editor and grid cell under
+// root (a toolbar button that takes no focus leaves them); false when a value was refused.
+bool commitEditors(QWidget *root);
+
 // Enter in any control of the window moves the focus on to the next control in tab order that takes
 // the focus (the order wraps); the key still reaches the control. Grids keep their own Enter.
 void installEnterMovesFocus(QWidget *window);

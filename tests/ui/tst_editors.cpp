@@ -51,6 +51,12 @@ private slots:
         f.ds.post();
         QCOMPARE(f.stored(2, QStringLiteral("name")).toString(), QStringLiteral("蓝色铅笔二号"));
         QCOMPARE(f.stored(2, QStringLiteral("qty")).toDouble(), 21.0);
+        // typed but not left: a save from a toolbar that takes no focus writes it first
+        name->setFocus();
+        typeText(name, QStringLiteral("甲"));
+        QVERIFY(ui::commitEditors(&w));
+        QCOMPARE(f.ds.value(QStringLiteral("name")).toString(), QStringLiteral("蓝色铅笔二号甲"));
+        f.ds.post();
         f.ds.prior();
         QCOMPARE(name->text(), QStringLiteral("红色铅笔"));
         f.ds.close();
