@@ -3,6 +3,7 @@
 #include "uFunction.h"
 #include "udm.h"
 
+#include "platform/ui/DBEditors.h"
 #include "platform/ui/Prompter.h"
 
 #include <QApplication>
@@ -78,11 +79,8 @@ TfrmBaseEdit::TfrmBaseEdit(QWidget *parent) : TfrmBaseForm(parent)
 
 TfrmBaseEdit::~TfrmBaseEdit() { qApp->removeEventFilter(this); }
 
-void TfrmBaseEdit::created()
+void TfrmBaseEdit::creationStep()
 {
-    if (m_created)
-        return;
-    m_created = true;
     runStep(this, [this] { FormCreate(); });
     DataSource1StateChange();
 }
@@ -118,6 +116,9 @@ void TfrmBaseEdit::buttonsLast()
 
 bool TfrmBaseEdit::postRecord()
 {
+    // a value typed but not yet left counts
+    if (!ui::commitEditors(this))
+        return false;
     bool ok = false;
     if (!runStep(this, [&] { ok = verifydata(); }) || !ok)
         return false;

@@ -25,15 +25,6 @@ public:
     explicit TfrmBaseEdit(QWidget *parent = nullptr);
     ~TfrmBaseEdit() override;
 
-    template <class T, class... A>
-    static T *create(QWidget *owner, A &&...args)
-    {
-        T *w = new T(owner, std::forward<A>(args)...);
-        w->created();
-        return w;
-    }
-    // Runs FormCreate once (errors shown).
-    void created();
 
     int changeCount() const { return m_changeCount; }
 
@@ -53,6 +44,7 @@ public slots:
     virtual void btncancelClick();
 
 protected:
+    void creationStep() override;  // FormCreate, errors shown
     virtual void FormCreate();
     // Whether the dialog may close (the close box, Escape).
     virtual bool FormCloseQuery();
@@ -70,7 +62,6 @@ protected:
 private:
     bool postRecord();
     void buttonsLast();
-    bool m_created = false;
     bool m_closing = false;  // closing by the dialog's own steps: no question
     bool m_shown = false;
 };

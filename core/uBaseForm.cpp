@@ -6,3 +6,11 @@ TfrmBaseForm::TfrmBaseForm(QWidget *parent) : QDialog(parent)
     f.setPixelSize(14);
     setFont(f);
 }
+
+void TfrmBaseForm::created()
+{
+    if (m_created)
+        return;
+    m_created = true;
+    creationStep();
+}

@@ -6,6 +6,7 @@
 #include "uMain.h"
 #include "udm.h"
 
+#include "platform/ui/DBEditors.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Prompter.h"
 
@@ -139,11 +140,8 @@ QToolButton *TfrmBaseList::addButton(const char *name, const QString &caption, i
 
 // ---- lifecycle
 
-void TfrmBaseList::created()
+void TfrmBaseList::creationStep()
 {
-    if (m_created)
-        return;
-    m_created = true;
     runStep(this, [this] { FormCreate(); });
 }
 
@@ -186,7 +184,7 @@ void TfrmBaseList::FormShow()
 
 void TfrmBaseList::FormDestroy()
 {
-    if (m_created)
+    if (wasCreated())
         runStep(this, [this] { writeLog(QStringLiteral("关闭")); });
     runStep(this, [this] {
         if (!store.save(ui::LayoutStore::pathFor(objectName())))
@@ -282,7 +280,7 @@ void TfrmBaseList::DataSource1StateChange()
         rows = false;
     else if (s == db::Dataset::Browse)
         rows = !FDQuery1.isEmpty();
-    else if (m_created || m_shown)
+    else if (wasCreated() || m_shown)
         return;  // other states leave the buttons as they are
     else
         rows = false;  // a window not yet opened: as an empty list
@@ -377,7 +375,7 @@ void TfrmBaseList::btnSaveClick()
 {
     if (!checkRight(QStringLiteral("can_edit")))
         return;
-    if (!cxGrid1->commitEditor())
+    if (!ui::commitEditors(this))
         return;
     if (!runStep(this, [this] { FDQuery1.post(); }))
         return;

@@ -29,15 +29,6 @@ public:
     explicit TfrmBaseList(QWidget *parent = nullptr);
     ~TfrmBaseList() override;
 
-    template <class T, class... A>
-    static T *create(QWidget *owner, A &&...args)
-    {
-        T *w = new T(owner, std::forward<A>(args)...);
-        w->created();
-        return w;
-    }
-    // Runs FormCreate once (errors shown).
-    void created();
 
     bool selectmode() const { return m_selectmode; }
     virtual void setSelectmode(bool on);
@@ -80,6 +71,7 @@ public slots:
     virtual void btncloseClick();
 
 protected:
+    void creationStep() override;  // FormCreate, errors shown
     virtual void FormCreate();
     virtual void FormShow();
     virtual void FDQuery1BeforeEdit();
@@ -107,7 +99,6 @@ private:
     QToolButton *addButton(const char *name, const QString &caption, int picture, bool textToo = true);
     QAction *m_selectAction = nullptr;
     bool m_selectmode = false;
-    bool m_created = false;
     bool m_shown = false;
     bool m_noEditCheck = false;  // the soft delete changes the row without the edit check
 };

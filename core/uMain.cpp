@@ -5,6 +5,8 @@
 #include "uFunction.h"
 #include "udm.h"
 
+#include "platform/ui/Texts.h"
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QDateTime>
@@ -69,7 +71,12 @@ TfrmMain::~TfrmMain()
         frmMain = nullptr;
 }
 
-void TfrmMain::FormCreate() { Timer1Timer(); }
+void TfrmMain::FormCreate()
+{
+    // the widgets' own texts in Chinese
+    ui::loadWidgetTexts(getAppPath() + QStringLiteral("DevChs.ini"));
+    Timer1Timer();
+}
 
 QString TfrmMain::panelText(int i) const { return i >= 0 && i < 4 ? m_panels[i]->text() : QString(); }
 

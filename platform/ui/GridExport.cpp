@@ -1,4 +1,5 @@
 #include "GridExport.h"
+#include "NumberTypes.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -21,23 +22,6 @@ QString csvField(const QString &s)
     QString q = s;
     q.replace(QLatin1String("\""), QLatin1String("\"\""));
     return QLatin1Char('"') + q + QLatin1Char('"');
-}
-
-bool isNumber(const QVariant &v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return true;
-    default:
-        return false;
-    }
 }
 
 }  // namespace
@@ -99,7 +83,7 @@ void writeXlsx(const ExportSource &src, const QString &path)
             const lxw_col_t col = lxw_col_t(c);
             if (!v.isValid() || v.isNull())
                 continue;
-            if (isNumber(v)) {
+            if (isNumberType(v.typeId())) {
                 worksheet_write_number(ws, row, col, v.toDouble(), nullptr);
             } else if (v.typeId() == QMetaType::Bool) {
                 worksheet_write_boolean(ws, row, col, v.toBool(), nullptr);

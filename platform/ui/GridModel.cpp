@@ -1,4 +1,5 @@
 #include "GridModel.h"
+#include "NumberTypes.h"
 
 #include "Prompter.h"
 #include "platform/db/Dataset.h"
@@ -11,23 +12,6 @@
 namespace ui {
 
 namespace {
-
-bool isNumberType(int t)
-{
-    switch (t) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return true;
-    default:
-        return false;
-    }
-}
 
 // Order of two cell values: empty first, numbers by value, dates by time, the rest as text.
 int compareValues(const QVariant &a, const QVariant &b)

@@ -2,6 +2,7 @@
 // global records (fonts, formats, cell formats, sheets, shared strings) and one worksheet per 65535 rows.
 
 #include "GridExport.h"
+#include "NumberTypes.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -169,23 +170,6 @@ private:
     int m_total = 0;
 };
 
-bool isNumber(const QVariant &v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return true;
-    default:
-        return false;
-    }
-}
-
 double serialDate(const QDateTime &dt)
 {
     const qint64 days = QDate(1899, 12, 30).daysTo(dt.date());
@@ -247,7 +231,7 @@ QByteArray sheetStream(const ExportSource &src, int firstRow, int lastRow, Strin
             Bytes d;
             d.u16(row);
             d.u16(c);
-            if (isNumber(v)) {
+            if (isNumberType(v.typeId())) {
                 d.u16(XfDefault);
                 d.f64(v.toDouble());
                 record(out, 0x0203, d.b);
