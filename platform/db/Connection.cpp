@@ -94,6 +94,18 @@ Column columnOf(const MYSQL_FIELD &f)
     return c;
 }
 
+// Value of n decimal digits at p; -1 when one is not a digit.
+int digits(const char *p, int n)
+{
+    int v = 0;
+    for (int i = 0; i < n; ++i) {
+        if (p[i] < '0' || p[i] > '9')
+            return -1;
+        v = v * 10 + (p[i] - '0');
+    }
+    return v;
+}
+
 // Text of one cell (text protocol, or a string-bound cell) to its typed value.
 QVariant fromText(const Column &c, const char *data, unsigned long len)
 {
@@ -113,19 +125,18 @@ QVariant fromText(const Column &c, const char *data, unsigned long len)
     case QMetaType::Double:
         return QByteArray::fromRawData(data, int(len)).toDouble();
     case QMetaType::QDate: {
-        const QDate d = QDate::fromString(QString::fromLatin1(data, int(len)), QStringLiteral("yyyy-MM-dd"));
+        const QDate d = len >= 10 ? QDate(digits(data, 4), digits(data + 5, 2), digits(data + 8, 2)) : QDate();
         return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate));
     }
     case QMetaType::QDateTime: {
-        QString s = QString::fromLatin1(data, int(len));
-        const int dot = s.indexOf(QLatin1Char('.'));
-        if (dot > 0)
-            s.truncate(dot);
-        const QDateTime t = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        return t.isValid() ? QVariant(t) : QVariant(QMetaType(QMetaType::QDateTime));
+        // "yyyy-MM-dd HH:mm:ss[.ffffff]"
+        const QDate d = len >= 19 ? QDate(digits(data, 4), digits(data + 5, 2), digits(data + 8, 2)) : QDate();
+        const QTime t = len >= 19 ? QTime(digits(data + 11, 2), digits(data + 14, 2), digits(data + 17, 2)) : QTime();
+        return d.isValid() && t.isValid() ? QVariant(QDateTime(d, t)) : QVariant(QMetaType(QMetaType::QDateTime));
     }
     case QMetaType::QTime:
-        return QTime::fromString(QString::fromLatin1(data, int(len)).left(8), QStringLiteral("HH:mm:ss"));
+        return len >= 8 ? QVariant(QTime(digits(data, 2), digits(data + 3, 2), digits(data + 6, 2)))
+                        : QVariant(QMetaType(QMetaType::QTime));
     case QMetaType::QByteArray:
         return QByteArray(data, int(len));
     default:

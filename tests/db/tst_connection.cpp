@@ -13,8 +13,8 @@ private slots:
         TestDatabase t(false);
         auto c = t.connect();
         c->exec(QStringLiteral("create table t (id int auto_increment primary key, n varchar(30), d date, "
-                               "dt datetime, q decimal(20,10), f double, b tinyint(1), bl longblob)"));
-        c->exec(QStringLiteral("insert into t (n,d,dt,q,f,b,bl) values (?,?,?,?,?,?,?)"),
+                               "dt datetime, q decimal(20,10), f double, b tinyint(1), bl longblob, tm time, ms datetime(3))"));
+        c->exec(QStringLiteral("insert into t (n,d,dt,q,f,b,bl,tm,ms) values (?,?,?,?,?,?,?,'08:05:07','2022-09-14 23:59:58.250')"),
                 {QStringLiteral("仓库'; drop table t; --"), QDate(2022, 9, 14), QDateTime(QDate(2022, 9, 14), QTime(8, 5, 7)),
                  2.675, 0.1, true, QByteArray("\0\1\2", 3)});
         QCOMPARE(c->lastInsertId(), 1ull);
@@ -29,6 +29,8 @@ private slots:
             QCOMPARE(r.value(0, QStringLiteral("f")).toDouble(), 0.1);
             QCOMPARE(r.value(0, QStringLiteral("b")).toInt(), 1);
             QCOMPARE(r.value(0, QStringLiteral("bl")).toByteArray(), QByteArray("\0\1\2", 3));
+            QCOMPARE(r.value(0, QStringLiteral("tm")).toTime(), QTime(8, 5, 7));
+            QCOMPARE(r.value(0, QStringLiteral("ms")).toDateTime(), QDateTime(QDate(2022, 9, 14), QTime(23, 59, 58)));
             QCOMPARE(r.columns[0].orgTable, QStringLiteral("t"));
             QVERIFY(r.columns[0].primaryKey());
             QVERIFY(r.columns[0].autoIncrement());
