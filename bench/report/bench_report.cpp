@@ -39,7 +39,8 @@ void build(Report &r)
               QStringLiteral("第 [Page#] 页 共 [TotalPages#] 页"));
 }
 
-qint64 run(int records, const QString &dir, bool print = true)
+// Returns the total in microseconds.
+qint64 run(int records, const QString &dir, bool print = true, qint64 *prepareUs = nullptr)
 {
     MemorySource goods({QStringLiteral("goods_no"), QStringLiteral("goods_name"), QStringLiteral("spec"),
                         QStringLiteral("price")});
@@ -52,16 +53,18 @@ qint64 run(int records, const QString &dir, bool print = true)
     QElapsedTimer t;
     t.start();
     r.prepare();
-    const qint64 prepared = t.elapsed();
+    const qint64 prepared = t.nsecsElapsed() / 1000;
     const QString pdf = dir + QStringLiteral("/bench.pdf");
     r.exportToPdf(pdf);
-    const qint64 total = t.elapsed();
-    if (!print)
-        return total;
-    std::printf("%6d records: %4d pages, prepare %5lld ms, PDF export %5lld ms, total %5lld ms (%.1f us per record), "
-                "%lld KB\n",
-                records, int(r.preparedPages().size()), prepared, total - prepared, total,
-                1000.0 * double(total) / records, QFileInfo(pdf).size() / 1024);
+    const qint64 total = t.nsecsElapsed() / 1000;
+    if (print)
+        std::printf("%6d records: %4d pages, prepare %7.1f ms (%.2f us per record), PDF export %6.1f ms, total %6.1f ms "
+                    "(%.1f us per record), %lld KB\n",
+                    records, int(r.preparedPages().size()), prepared / 1000.0, double(prepared) / records,
+                    (total - prepared) / 1000.0, total / 1000.0, double(total) / records,
+                    QFileInfo(pdf).size() / 1024);
+    if (prepareUs)
+        *prepareUs = prepared;
     return total;
 }
 
@@ -71,10 +74,15 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    run(1000, dir.path(), false);  // warms up fonts
-    const qint64 small = run(1000, dir.path());
-    const qint64 large = run(10000, dir.path());
-    std::printf("10,000 records take %.1f times as long as 1,000 (linear: 10); target for 10,000: under 2000 ms\n",
-                double(large) / double(qMax<qint64>(small, 1)));
+    // Warms up fonts and the PDF writer with a small report, so that neither measured run reuses the memory of a
+    // run of its own size.
+    run(100, dir.path(), false);
+    qint64 smallPrepare = 0, largePrepare = 0;
+    const qint64 small = run(1000, dir.path(), true, &smallPrepare);
+    const qint64 large = run(10000, dir.path(), true, &largePrepare);
+    std::printf("10,000 records take %.1f times as long as 1,000 (prepare %.1f times; linear: 10); "
+                "target for 10,000: under 2000 ms\n",
+                double(large) / double(qMax<qint64>(small, 1)),
+                double(largePrepare) / double(qMax<qint64>(smallPrepare, 1)));
     return 0;
 }

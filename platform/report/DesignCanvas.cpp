@@ -13,22 +13,8 @@ const double kHandle = 6;
 
 PreparedObject asPrepared(const ReportObject &o, const QRectF &rect)
 {
-    PreparedObject p;
-    p.kind = o.kind;
-    p.rect = rect;
-    p.text = o.kind == ObjectKind::Barcode && !o.expression.isEmpty() ? o.expression : o.text;
-    p.font = o.font;
-    p.frame = o.frame;
-    p.frameWidth = o.frameWidth;
-    p.frameColor = o.frameColor;
-    p.hAlign = o.hAlign;
-    p.vAlign = o.vAlign;
-    p.color = o.color;
-    p.barType = o.barType;
-    p.showText = o.showText;
-    p.diagonal = o.diagonal;
-    p.picture = o.picture;
-    return p;
+    return PreparedObject(ObjectStyle::of(o), rect,
+                          o.kind == ObjectKind::Barcode && !o.expression.isEmpty() ? o.expression : o.text);
 }
 
 }  // namespace

@@ -150,7 +150,7 @@ Engine::CompiledBand Engine::compile(const Band &band) const
     CompiledBand c;
     c.band = &band;
     for (const auto &o : band.objects) {
-        CompiledObject co{&o, {}};
+        CompiledObject co{&o, ObjectStyle::of(o), {}, false};
         if (o.kind == ObjectKind::Text)
             co.segments = o.allowExpressions ? compileText(o.text)
                                              : std::vector<Segment>{Segment{Segment::Literal, o.text, {}, nullptr}};
@@ -158,6 +158,8 @@ Engine::CompiledBand Engine::compile(const Band &band) const
             co.segments = o.expression.trimmed().isEmpty() ? compileText(o.text) : compileExpression(o.expression);
         else if (o.kind == ObjectKind::Unknown)
             continue;
+        co.totalPages = std::any_of(co.segments.begin(), co.segments.end(),
+                                    [](const Segment &s) { return s.type == Segment::TotalPages; });
         c.objects.push_back(std::move(co));
     }
     bool data = band.kind == BandKind::MasterData || band.kind == BandKind::DetailData;
@@ -183,7 +185,10 @@ void Engine::startPage(CompiledBand *title)
     p.paperWidth = page->paperWidth;
     p.paperHeight = page->paperHeight;
     p.landscape = page->landscape;
-    pages.append(p);
+    // pages mostly hold as many objects as the one before: one allocation instead of regrowing per page
+    if (!pages.isEmpty())
+        p.objects.reserve(pages.last().objects.size());
+    pages.append(std::move(p));
     cursor = page->topMargin * pixelsPerMm;
     if (title)
         place(*title, false);
@@ -210,24 +215,11 @@ void Engine::place(CompiledBand &band, bool mayBreak)
     const double x0 = page->leftMargin * pixelsPerMm + band.band->left;
     for (const auto &co : band.objects) {
         const ReportObject &o = *co.object;
-        PreparedObject p;
-        p.kind = o.kind;
-        p.name = o.name;
-        p.rect = QRectF(x0 + o.left, cursor + o.top, o.width, o.height);
-        p.font = o.font;
-        p.frame = o.frame;
-        p.frameWidth = o.frameWidth;
-        p.frameColor = o.frameColor;
-        p.hAlign = o.hAlign;
-        p.vAlign = o.vAlign;
-        p.color = o.color;
-        p.barType = o.barType;
-        p.showText = o.showText;
-        p.diagonal = o.diagonal;
-        p.picture = o.picture;
-        if (!co.segments.empty())
-            p.text = resolve(co.segments);
-        out.objects.append(p);
+        PreparedObject p(co.style, QRectF(x0 + o.left, cursor + o.top, o.width, o.height),
+                         co.segments.empty() ? QString() : resolve(co.segments));
+        if (co.totalPages)
+            totalMarks.push_back({int(pages.size()) - 1, int(out.objects.size())});
+        out.objects.append(std::move(p));
     }
     cursor += band.band->height;
 }
@@ -307,6 +299,7 @@ void Engine::runPage(const Page &p)
 QList<PreparedPage> Engine::run()
 {
     pages.clear();
+    totalMarks.clear();
     position.clear();
     for (auto it = r.m_dataSets.cbegin(); it != r.m_dataSets.cend(); ++it) {
         DataSource *src = it->source;
@@ -318,11 +311,9 @@ QList<PreparedPage> Engine::run()
     for (const auto &p : r.m_template.pages)
         runPage(p);
     const QString total = QString::number(pages.size());
-    for (auto &pg : pages)
-        for (auto &o : pg.objects)
-            if (o.text.contains(kTotalMark))
-                o.text.replace(kTotalMark, total);
-    return pages;
+    for (const auto &[pageIndex, objectIndex] : totalMarks)
+        pages[pageIndex].objects[objectIndex].text.replace(kTotalMark, total);
+    return std::exchange(pages, {});
 }
 
 }  // namespace report

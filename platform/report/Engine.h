@@ -5,6 +5,7 @@
 #include "platform/report/Report.h"
 
 #include <QDateTime>
+#include <utility>
 #include <vector>
 
 namespace report {
@@ -28,7 +29,9 @@ public:
 private:
     struct CompiledObject {
         const ReportObject *object;
+        std::shared_ptr<const ObjectStyle> style;
         std::vector<Segment> segments;
+        bool totalPages;  // prints [TotalPages#], filled in once the last page is known
     };
     struct CompiledBand {
         const Band *band = nullptr;
@@ -41,6 +44,7 @@ private:
     Report &r;
     QDateTime now;
     QList<PreparedPage> pages;
+    std::vector<std::pair<int, int>> totalMarks;  // page and object index of the texts awaiting the page count
     const Page *page = nullptr;
     CompiledBand *header = nullptr, *footer = nullptr;
     double cursor = 0;

@@ -8,14 +8,15 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QStringList>
+#include <memory>
 
 namespace report {
 
-struct PreparedObject {
+// How a prepared object looks: taken unchanged from its template object and shared by all its copies,
+// so that a long report holds per object only its place and its text.
+struct ObjectStyle {
     ObjectKind kind = ObjectKind::Text;
     QString name;  // the template object's name
-    QRectF rect;
-    QString text;  // text objects: the printed text; barcodes: the encoded data
     Font font;
     int frame = 0;
     double frameWidth = 1;
@@ -27,6 +28,20 @@ struct PreparedObject {
     bool showText = true;
     bool diagonal = false;
     QByteArray picture;
+
+    static std::shared_ptr<const ObjectStyle> of(const ReportObject &o);
+};
+
+struct PreparedObject {
+    PreparedObject() : style(std::make_shared<const ObjectStyle>()) {}
+    PreparedObject(std::shared_ptr<const ObjectStyle> look, const QRectF &place, QString printed)
+        : style(std::move(look)), rect(place), text(std::move(printed))
+    {
+    }
+
+    std::shared_ptr<const ObjectStyle> style;  // never null
+    QRectF rect;
+    QString text;  // text objects: the printed text; barcodes: the encoded data
 };
 
 struct PreparedPage {

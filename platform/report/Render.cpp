@@ -22,41 +22,43 @@ namespace {
 
 void paintFrame(QPainter &p, const PreparedObject &o)
 {
-    if (!o.frame)
+    const ObjectStyle &s = *o.style;
+    if (!s.frame)
         return;
-    QPen pen(toQColor(o.frameColor));
-    pen.setWidthF(o.frameWidth);
+    QPen pen(toQColor(s.frameColor));
+    pen.setWidthF(s.frameWidth);
     p.setPen(pen);
     const QRectF &r = o.rect;
-    if ((o.frame & FrameAll) == FrameAll) {
+    if ((s.frame & FrameAll) == FrameAll) {
         p.setBrush(Qt::NoBrush);
         p.drawRect(r);
         return;
     }
-    if (o.frame & FrameLeft)
+    if (s.frame & FrameLeft)
         p.drawLine(r.topLeft(), r.bottomLeft());
-    if (o.frame & FrameRight)
+    if (s.frame & FrameRight)
         p.drawLine(r.topRight(), r.bottomRight());
-    if (o.frame & FrameTop)
+    if (s.frame & FrameTop)
         p.drawLine(r.topLeft(), r.topRight());
-    if (o.frame & FrameBottom)
+    if (s.frame & FrameBottom)
         p.drawLine(r.bottomLeft(), r.bottomRight());
 }
 
 void paintText(QPainter &p, const PreparedObject &o)
 {
+    const ObjectStyle &s = *o.style;
     if (o.text.isEmpty())
         return;
-    p.setFont(toQFont(o.font));
-    p.setPen(toQColor(o.font.color));
+    p.setFont(toQFont(s.font));
+    p.setPen(toQColor(s.font.color));
     int flags = Qt::TextWordWrap;
-    switch (o.hAlign) {
+    switch (s.hAlign) {
     case HAlign::Left: flags |= Qt::AlignLeft; break;
     case HAlign::Center: flags |= Qt::AlignHCenter; break;
     case HAlign::Right: flags |= Qt::AlignRight; break;
     case HAlign::Block: flags |= Qt::AlignJustify; break;
     }
-    switch (o.vAlign) {
+    switch (s.vAlign) {
     case VAlign::Top: flags |= Qt::AlignTop; break;
     case VAlign::Center: flags |= Qt::AlignVCenter; break;
     case VAlign::Bottom: flags |= Qt::AlignBottom; break;
@@ -72,18 +74,19 @@ void paintText(QPainter &p, const PreparedObject &o)
 
 void paintObject(QPainter &p, const PreparedObject &o)
 {
-    switch (o.kind) {
+    const ObjectStyle &s = *o.style;
+    switch (s.kind) {
     case ObjectKind::Text:
     case ObjectKind::Barcode:
     case ObjectKind::Picture: {
-        QColor fill = toQColor(o.color);
+        QColor fill = toQColor(s.color);
         if (fill.isValid())
             p.fillRect(o.rect, fill);
-        if (o.kind == ObjectKind::Text) {
+        if (s.kind == ObjectKind::Text) {
             paintText(p, o);
-        } else if (o.kind == ObjectKind::Barcode) {
+        } else if (s.kind == ObjectKind::Barcode) {
             QString error;
-            if (!paintBarcode(p, o.rect, o.barType, o.text, o.showText, &error)) {
+            if (!paintBarcode(p, o.rect, s.barType, o.text, s.showText, &error)) {
                 p.save();
                 p.setPen(Qt::red);
                 QFont f = p.font();
@@ -94,7 +97,7 @@ void paintObject(QPainter &p, const PreparedObject &o)
                 p.restore();
             }
         } else {
-            QImage img = decodePicture(o.picture);
+            QImage img = decodePicture(s.picture);
             if (!img.isNull())
                 p.drawImage(o.rect, img);
         }
@@ -102,11 +105,11 @@ void paintObject(QPainter &p, const PreparedObject &o)
         break;
     }
     case ObjectKind::Line: {
-        QPen pen(toQColor(o.frameColor));
-        pen.setWidthF(o.frameWidth);
+        QPen pen(toQColor(s.frameColor));
+        pen.setWidthF(s.frameWidth);
         p.setPen(pen);
         const QRectF &r = o.rect;
-        if (o.diagonal)
+        if (s.diagonal)
             p.drawLine(r.topLeft(), r.bottomRight());
         else if (r.width() >= r.height())
             p.drawLine(r.topLeft(), r.topRight());

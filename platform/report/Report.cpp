@@ -18,11 +18,30 @@ namespace report {
 std::function<bool(QPrinter &, QWidget *)> Report::printDialogHook;
 std::function<void(Report &, QWidget *)> Report::previewHook;
 
+std::shared_ptr<const ObjectStyle> ObjectStyle::of(const ReportObject &o)
+{
+    auto s = std::make_shared<ObjectStyle>();
+    s->kind = o.kind;
+    s->name = o.name;
+    s->font = o.font;
+    s->frame = o.frame;
+    s->frameWidth = o.frameWidth;
+    s->frameColor = o.frameColor;
+    s->hAlign = o.hAlign;
+    s->vAlign = o.vAlign;
+    s->color = o.color;
+    s->barType = o.barType;
+    s->showText = o.showText;
+    s->diagonal = o.diagonal;
+    s->picture = o.picture;
+    return s;
+}
+
 QStringList PreparedPage::texts() const
 {
     QStringList out;
     for (const auto &o : objects)
-        if (o.kind == ObjectKind::Text)
+        if (o.style->kind == ObjectKind::Text)
             out << o.text;
     return out;
 }
@@ -31,7 +50,7 @@ QList<PreparedObject> PreparedPage::named(const QString &name) const
 {
     QList<PreparedObject> out;
     for (const auto &o : objects)
-        if (o.name == name)
+        if (o.style->name == name)
             out << o;
     return out;
 }
