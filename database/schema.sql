@@ -700,8 +700,10 @@ BEGIN
    ORDER BY h.create_date, m.line_id, m.side;
 END$$
 
--- Goods borrowed in, per goods and warehouse: borrowed (4, into in_store_id) less given back (14, from out_store_id).
-CREATE PROCEDURE sp_get_borrow_in(IN p_store INT, IN p_class VARCHAR(50), IN p_goods INT)
+-- Shared by the two loan procedures: per goods and warehouse, the lines of p_lent less those of
+-- p_back. Stock-in types (below 10) count in their in_store_id, stock-out types in their out_store_id.
+CREATE PROCEDURE sp_borrow_goods_fill(IN p_store INT, IN p_class VARCHAR(50), IN p_goods INT,
+                                      IN p_lent INT, IN p_back INT)
 BEGIN
   DECLARE v_store INT DEFAULT IFNULL(p_store, 0);
   DECLARE v_goods INT DEFAULT IFNULL(p_goods, 0);
@@ -722,12 +724,12 @@ BEGIN
   INSERT INTO tb_borrow_goods (goods_id, store_id, quantity, amount)
   SELECT m.goods_id, m.store_id, SUM(m.quantity), SUM(m.amount)
     FROM (
-      SELECT d.goods_id, IF(h.sign = 4, h.in_store_id, h.out_store_id) AS store_id,
-             IF(h.sign = 4, IFNULL(d.quantity, 0), -IFNULL(d.quantity, 0)) AS quantity,
-             IF(h.sign = 4, IFNULL(d.amount, 0), -IFNULL(d.amount, 0)) AS amount
+      SELECT d.goods_id, IF(h.sign < 10, h.in_store_id, h.out_store_id) AS store_id,
+             IF(h.sign = p_lent, IFNULL(d.quantity, 0), -IFNULL(d.quantity, 0)) AS quantity,
+             IF(h.sign = p_lent, IFNULL(d.amount, 0), -IFNULL(d.amount, 0)) AS amount
         FROM tb_in_out_main h
         JOIN tb_in_out_detail d ON d.guid = h.guid
-       WHERE h.sign IN (4, 14) AND (v_goods = 0 OR d.goods_id = v_goods)
+       WHERE h.sign IN (p_lent, p_back) AND (v_goods = 0 OR d.goods_id = v_goods)
     ) m
    WHERE (v_store = 0 OR m.store_id = v_store)
      AND (v_all_class OR m.goods_id IN (
@@ -738,42 +740,16 @@ BEGIN
    ORDER BY m.goods_id, m.store_id;
 END$$
 
--- Goods lent out, per goods and warehouse: lent (15, from out_store_id) less returned (5, into in_store_id).
+-- Goods borrowed in: borrowed (4) less given back (14).
+CREATE PROCEDURE sp_get_borrow_in(IN p_store INT, IN p_class VARCHAR(50), IN p_goods INT)
+BEGIN
+  CALL sp_borrow_goods_fill(p_store, p_class, p_goods, 4, 14);
+END$$
+
+-- Goods lent out: lent (15) less returned (5).
 CREATE PROCEDURE sp_get_borrow_out(IN p_store INT, IN p_class VARCHAR(50), IN p_goods INT)
 BEGIN
-  DECLARE v_store INT DEFAULT IFNULL(p_store, 0);
-  DECLARE v_goods INT DEFAULT IFNULL(p_goods, 0);
-  DECLARE v_class VARCHAR(50) DEFAULT IFNULL(p_class, '');
-  DECLARE v_all_class BOOL DEFAULT v_class = '' OR v_class = '0';
-
-  -- private to this connection: hides the server table of the same name
-  DROP TEMPORARY TABLE IF EXISTS tb_borrow_goods;
-  CREATE TEMPORARY TABLE tb_borrow_goods (
-    id int(11) NOT NULL AUTO_INCREMENT,
-    goods_id int(11) DEFAULT NULL,
-    store_id int(11) DEFAULT NULL,
-    quantity decimal(20,10) DEFAULT NULL,
-    amount decimal(20,10) DEFAULT NULL,
-    PRIMARY KEY (id)
-  ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
-
-  INSERT INTO tb_borrow_goods (goods_id, store_id, quantity, amount)
-  SELECT m.goods_id, m.store_id, SUM(m.quantity), SUM(m.amount)
-    FROM (
-      SELECT d.goods_id, IF(h.sign = 15, h.out_store_id, h.in_store_id) AS store_id,
-             IF(h.sign = 15, IFNULL(d.quantity, 0), -IFNULL(d.quantity, 0)) AS quantity,
-             IF(h.sign = 15, IFNULL(d.amount, 0), -IFNULL(d.amount, 0)) AS amount
-        FROM tb_in_out_main h
-        JOIN tb_in_out_detail d ON d.guid = h.guid
-       WHERE h.sign IN (15, 5) AND (v_goods = 0 OR d.goods_id = v_goods)
-    ) m
-   WHERE (v_store = 0 OR m.store_id = v_store)
-     AND (v_all_class OR m.goods_id IN (
-           SELECT g.id FROM tb_goods g JOIN tb_goods_class gc ON gc.id = g.class_id
-            WHERE LEFT(gc.class_no, CHAR_LENGTH(v_class)) = v_class))
-   GROUP BY m.goods_id, m.store_id
-  HAVING SUM(m.quantity) <> 0 OR SUM(m.amount) <> 0
-   ORDER BY m.goods_id, m.store_id;
+  CALL sp_borrow_goods_fill(p_store, p_class, p_goods, 15, 5);
 END$$
 
 DELIMITER ;

@@ -434,7 +434,7 @@ private slots:
             auto c = t->connect();
             QCOMPARE(sorted(texts(c->query(QStringLiteral("select routine_name from information_schema.routines "
                                                           "where routine_schema=database()")))),
-                     list({"sp_get_borrow_in", "sp_get_borrow_out", "sp_get_goods_store", "sp_store_goods",
+                     list({"sp_borrow_goods_fill", "sp_get_borrow_in", "sp_get_borrow_out", "sp_get_goods_store", "sp_store_goods",
                            "sp_store_hz", "sp_store_mx"}));
         }
     }
