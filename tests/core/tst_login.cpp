@@ -138,6 +138,39 @@ private slots:
         QCOMPARE(f.p.shown.size(), 0);
     }
 
+    void keyboardSignIn_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("Enter in the user box") << QStringLiteral("cbUserList") << int(Qt::Key_Return) << true;
+        QTest::newRow("Enter in the password box") << QStringLiteral("edPassWord") << int(Qt::Key_Return) << true;
+        QTest::newRow("Esc in the user box") << QStringLiteral("cbUserList") << int(Qt::Key_Escape) << false;
+        QTest::newRow("Esc in the password box") << QStringLiteral("edPassWord") << int(Qt::Key_Escape) << false;
+    }
+    // Enter is OK (the default button), Esc is Cancel, from either box
+    void keyboardSignIn()
+    {
+        QFETCH(QString, focus);
+        QFETCH(int, key);
+        QFETCH(bool, accepted);
+        LoginFixture f;
+        f.addUser(QStringLiteral("张三"), QStringLiteral("pw"));
+        testsupport::onNextModal([&](QWidget *w) {
+            child<QComboBox>(w, "cbUserList")->setEditText(QStringLiteral("张三"));
+            child<QLineEdit>(w, "edPassWord")->setText(QStringLiteral("pw"));
+            QWidget *target = w->findChild<QWidget *>(focus);
+            if (auto *combo = qobject_cast<QComboBox *>(target))
+                target = combo->lineEdit();
+            target->setFocus();
+            QTest::keyClick(target, Qt::Key(key));
+            if (w->isVisible())
+                child<QPushButton>(w, "btnCancel")->click();
+        });
+        QCOMPARE(f.dm->doLogin(), accepted);
+        QCOMPARE(f.dm->user != nullptr, accepted);
+    }
+
     void firstOfTwoUsersSharingAName()
     {
         LoginFixture f;
