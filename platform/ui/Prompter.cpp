@@ -30,7 +30,7 @@ void Prompter::info(QWidget *owner, const QString &title, const QString &text)
 
 bool Prompter::question(QWidget *owner, const QString &title, const QString &text)
 {
-    return QMessageBox::question(owner, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+    return QMessageBox::question(owner, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
            == QMessageBox::Yes;
 }
 
