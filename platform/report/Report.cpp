@@ -204,6 +204,18 @@ bool Report::prepareReport(QWidget *owner)
     }
 }
 
+namespace {
+// Pages are laid out in pixels at 96 dpi; a device of another resolution scales them.
+void paintAtResolution(QPainter &painter, int resolution, const PreparedPage &page)
+{
+    painter.save();
+    const double scale = resolution / 96.0;
+    painter.scale(scale, scale);
+    paintPage(painter, page);
+    painter.restore();
+}
+}  // namespace
+
 void Report::printTo(QPrinter &printer)
 {
     int from = 0, to = int(m_prepared.size()) - 1;
@@ -223,11 +235,7 @@ void Report::printTo(QPrinter &printer)
         } else if (!printer.newPage()) {
             throw Error(QStringLiteral("打印失败"));
         }
-        painter.save();
-        const double scale = printer.resolution() / 96.0;
-        painter.scale(scale, scale);
-        paintPage(painter, pg);
-        painter.restore();
+        paintAtResolution(painter, printer.resolution(), pg);
     }
     if (painter.isActive())
         painter.end();
@@ -260,11 +268,7 @@ void Report::exportToPdf(const QString &path)
         } else {
             writer.newPage();
         }
-        painter.save();
-        const double scale = writer.resolution() / 96.0;
-        painter.scale(scale, scale);
-        paintPage(painter, pg);
-        painter.restore();
+        paintAtResolution(painter, writer.resolution(), pg);
     }
     if (painter.isActive())
         painter.end();
