@@ -1,10 +1,16 @@
 // zelvo: the warehouse client.
 
 #include "core/uStartup.h"
+#include "documents/DocumentWindows.h"
+#include "masterdata/MasterdataWindows.h"
+#include "reports/ReportWindows.h"
 
 int main(int argc, char *argv[])
 {
     TApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("zelvo"));
+    addMasterdataWindows();
+    addDocumentWindows();
+    addReportWindows();
     return runClient();
 }

@@ -1,0 +1,7 @@
+#include "DocumentWindows.h"
+
+#include "core/WindowCatalog.h"
+
+void addDocumentWindows()
+{
+}

@@ -1,0 +1,7 @@
+#include "MasterdataWindows.h"
+
+#include "core/WindowCatalog.h"
+
+void addMasterdataWindows()
+{
+}

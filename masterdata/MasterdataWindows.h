@@ -1,0 +1,3 @@
+#pragma once
+// Adds the catalogue and administration windows to the window catalog.
+void addMasterdataWindows();

@@ -1,0 +1,7 @@
+#include "ReportWindows.h"
+
+#include "core/WindowCatalog.h"
+
+void addReportWindows()
+{
+}

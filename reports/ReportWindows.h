@@ -1,0 +1,3 @@
+#pragma once
+// Adds the report and query windows to the window catalog.
+void addReportWindows();
