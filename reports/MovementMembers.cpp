@@ -53,6 +53,18 @@ QString keyIdField(Key k)
                               : QStringLiteral("goods_id");
 }
 
+QString pickerClass(Key k)
+{
+    return k == Key::Partner ? QStringLiteral("TfrmListCustomer")
+           : k == Key::Depart ? QStringLiteral("TfrmListDepart")
+                              : QStringLiteral("TfrmListGoods");
+}
+
+QString categoryTable(Category c)
+{
+    return c == Category::Partner ? QStringLiteral("tb_customer_class") : QStringLiteral("tb_goods_class");
+}
+
 namespace {
 
 QString dayText(const QDate &d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }

@@ -76,5 +76,9 @@ Statement detailStatement(const DetailMember &m, const Filter &f);
 // Field names of the key: customer_name / depart_name, customer_id / depart_id / goods_id.
 QString keyNameField(Key k);
 QString keyIdField(Key k);
+// The catalogue list behind a key box: TfrmListCustomer / TfrmListDepart / TfrmListGoods.
+QString pickerClass(Key k);
+// The category table of a category box.
+QString categoryTable(Category c);
 
 }  // namespace movement
