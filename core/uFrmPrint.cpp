@@ -401,6 +401,16 @@ void TfrmPrint::btnImportClick()
     if (choice.path.isEmpty())
         return;
     guarded(this, [this, &choice]() {
+        // the server ends a session sent more than it accepts in one statement; such a file is refused here
+        const quint64 limit = cdsMain.connection()->maxPacket();
+        const quint64 room = limit > 65536 ? limit - 65536 : 0;
+        if (quint64(QFileInfo(choice.path).size()) > room) {
+            showWarning(this, QStringLiteral("导入"),
+                        QStringLiteral("模板文件太大（%1 MB），数据库最多能保存 %2 MB 的模板，文件没有导入。")
+                            .arg(double(QFileInfo(choice.path).size()) / 1048576.0, 0, 'f', 1)
+                            .arg(double(room) / 1048576.0, 0, 'f', 1));
+            return;
+        }
         const QByteArray bytes = readFile(choice.path);
         const int number = QRandomGenerator::global()->bounded(1000, 9999);
         const QString copy = reportFolder() + safeFileName(ModularName + QString::number(number)) + QStringLiteral(".fr3");

@@ -58,6 +58,8 @@ TfrmDM::TfrmDM(const os::InstallSettings &settings, QObject *parent)
 {
     if (!frmDM)
         frmDM = this;
+    FDConnection1.setReconnectHandler([this]() { reconnected(); });
+    FDConnection1.setLostHandler([this](const db::Error &e) { connectionLost(e); });
     Timer1.setInterval(60000);
     connect(&Timer1, &QTimer::timeout, this, &TfrmDM::Timer1Timer);
     Timer1.start();
@@ -113,6 +115,26 @@ void TfrmDM::prepareConnection()
     m_prepared = true;
 }
 
+// A new session after the old one was lost: its temporary tables and records are made again.
+void TfrmDM::reconnected()
+{
+    m_outageShown = false;
+    m_prepared = false;
+    m_tempTables = false;
+    prepareConnection();
+}
+
+void TfrmDM::connectionLost(const db::Error &e)
+{
+    if (m_outageShown)
+        return;
+    m_outageShown = true;
+    showWarning(nullptr, QStringLiteral("连接数据库"),
+                QStringLiteral("与数据库服务器的连接已断开，下次操作时将自动重新连接。"
+                               "窗口中未保存的内容仍然保留，连接恢复后可以再次保存。\n%1")
+                    .arg(e.text()));
+}
+
 void TfrmDM::getCompanyInfo()
 {
     fdCompany.close();
@@ -135,9 +157,11 @@ void TfrmDM::Timer1Timer()
         fdHeart.close();
         fdHeart.open(QStringLiteral("select 1"));
     } catch (const std::exception &e) {
+        // a lost connection has its one box per outage
         const auto *dbe = dynamic_cast<const db::Error *>(&e);
-        ui::Prompter::instance().error(nullptr, QStringLiteral("错误"),
-                                       dbe ? dbe->text() : QString::fromLocal8Bit(e.what()));
+        if (!m_outageShown)
+            ui::Prompter::instance().error(nullptr, QStringLiteral("错误"),
+                                           dbe ? dbe->text() : QString::fromLocal8Bit(e.what()));
     }
     m_inKeepAlive = false;
 }

@@ -79,11 +79,14 @@ private:
     void DataModuleCreate();
     void DataModuleDestroy();
     void prepareConnection();
+    void reconnected();
+    void connectionLost(const db::Error &e);
 
     os::InstallSettings m_settings;
     bool m_prepared = false;
     bool m_tempTables = false;
     bool m_inKeepAlive = false;
+    bool m_outageShown = false;  // the box of the current outage is shown; cleared once connected again
 };
 
 extern TfrmDM *frmDM;

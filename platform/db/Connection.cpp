@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <cstring>
 #include <ctime>
+#include <poll.h>
 #include <memory>
 #include <vector>
 
@@ -13,6 +14,21 @@ namespace db {
 
 Error::Error(const QString &text, int code)
     : std::runtime_error(text.toStdString()), m_text(text), m_code(code) {}
+
+bool Error::connectionLost() const
+{
+    switch (m_code) {
+    case 2006:  // CR_SERVER_GONE_ERROR
+    case 2013:  // CR_SERVER_LOST
+    case 2055:  // CR_SERVER_LOST_EXTENDED
+    case 1053:  // ER_SERVER_SHUTDOWN
+    case 1927:  // ER_CONNECTION_KILLED
+    case 4031:  // ER_CLIENT_INTERACTION_TIMEOUT
+        return true;
+    default:
+        return false;
+    }
+}
 
 bool Column::primaryKey() const { return flags & PRI_KEY_FLAG; }
 bool Column::autoIncrement() const { return flags & AUTO_INCREMENT_FLAG; }
@@ -186,6 +202,13 @@ void Connection::open(const ConnectOptions &o)
 {
     pinLocalTimeZone();
     close();
+    m_options = o;
+    connectHandle();
+}
+
+void Connection::connectHandle()
+{
+    const ConnectOptions &o = m_options;
     MYSQL *m = mysql_init(nullptr);
     if (!m)
         throw Error(QStringLiteral("无法初始化数据库客户端"));
@@ -208,8 +231,7 @@ void Connection::open(const ConnectOptions &o)
         throw Error(text, code);
     }
     m_mysql = m;
-    m_options = o;
-    m_inTransaction = false;
+    m_maxPacket = 0;
 }
 
 void Connection::close()
@@ -218,12 +240,106 @@ void Connection::close()
         mysql_close(m_mysql);
         m_mysql = nullptr;
     }
-    m_inTransaction = false;
+    m_reconnect = false;
+    m_depth = 0;
+    m_failed = false;
+    m_maxPacket = 0;
 }
 
 void Connection::fail()
 {
-    throw Error(QString::fromUtf8(mysql_error(m_mysql)), int(mysql_errno(m_mysql)));
+    raise(Error(QString::fromUtf8(mysql_error(m_mysql)), int(mysql_errno(m_mysql))));
+}
+
+void Connection::raise(const Error &e)
+{
+    if (!e.connectionLost())
+        throw e;
+    dropLost();
+    const Error cut(QStringLiteral("与数据库服务器的连接中断，这一步操作没有确认完成：%1").arg(e.text()), e.code());
+    if (m_onLost)
+        m_onLost(cut);
+    throw cut;
+}
+
+void Connection::dropLost()
+{
+    if (m_mysql) {
+        mysql_close(m_mysql);
+        m_mysql = nullptr;
+    }
+    m_reconnect = true;
+    m_maxPacket = 0;
+    if (m_depth > 0)
+        m_failed = true;  // the server rolled the transaction back
+}
+
+namespace {
+// An idle connection has nothing to read; a readable or hung-up socket means the server ended the session.
+bool peerClosed(MYSQL *m)
+{
+    pollfd p{int(mysql_get_socket(m)), POLLIN, 0};
+    return p.fd >= 0 && ::poll(&p, 1, 0) > 0 && p.revents != 0;
+}
+}  // namespace
+
+void Connection::ensureLive()
+{
+    if (m_mysql && peerClosed(m_mysql)) {
+        const bool inTransaction = m_depth > 0;
+        dropLost();
+        if (inTransaction) {
+            const Error e(QStringLiteral("与数据库服务器的连接中断，未完成的事务已回滚"), Error::TransactionRolledBack);
+            if (m_onLost)
+                m_onLost(e);
+            throw e;
+        }
+    }
+    if (m_depth > 0 && m_failed)
+        throw Error(QStringLiteral("事务已回滚，请重新保存"), Error::TransactionRolledBack);
+    if (!m_mysql && m_reconnect) {
+        try {
+            connectHandle();
+        } catch (const Error &e) {
+            const Error down(QStringLiteral("无法连接数据库服务器：%1").arg(e.text()), e.code());
+            if (m_onLost)
+                m_onLost(down);
+            throw down;
+        }
+        m_reconnect = false;
+        if (m_onReconnect)
+            m_onReconnect();
+    }
+    if (!m_mysql)
+        throw Error(QStringLiteral("数据库未连接"));
+}
+
+quint64 Connection::maxPacket()
+{
+    if (!m_maxPacket)
+        m_maxPacket = scalar(QStringLiteral("select @@max_allowed_packet")).toULongLong();
+    return m_maxPacket;
+}
+
+void Connection::checkSize(const QByteArray &sql, const QVariantList &params)
+{
+    qint64 size = sql.size();
+    for (const QVariant &v : params) {
+        if (v.typeId() == QMetaType::QByteArray)
+            size += v.toByteArray().size();
+        else if (v.typeId() == QMetaType::QString)
+            size += v.toString().size() * 3;  // at most three UTF-8 bytes per UTF-16 unit
+        size += 16;
+    }
+    if (size < 64 * 1024)
+        return;  // below any server's limit; no need to ask
+    // what the server would refuse it would also answer by closing the connection
+    const quint64 limit = maxPacket();
+    if (quint64(size) + 1024 > limit)
+        throw Error(QStringLiteral("数据太大（%1 MB），数据库服务器一次最多接收 %2 MB")
+                        .arg(double(size) / 1048576.0, 0, 'f', 1)
+                        .arg(double(limit) / 1048576.0, 0, 'f', 1),
+                    Error::PacketTooLarge);
 }
 
 quint64 Connection::exec(const QString &sql, const QVariantList &params)
@@ -263,10 +379,10 @@ QVariantList Connection::call(const QString &procedure, const QVariantList &in, 
 
 Result Connection::run(const QString &sql, const QVariantList &params, bool wantRows)
 {
-    if (!m_mysql)
-        throw Error(QStringLiteral("数据库未连接"));
-    ++m_statements;
+    ensureLive();
     const QByteArray text = sql.toUtf8();
+    checkSize(text, params);
+    ++m_statements;
     return params.isEmpty() ? runText(text, wantRows) : runPrepared(text, params, wantRows);
 }
 
@@ -330,7 +446,9 @@ Result Connection::runPrepared(const QByteArray &sql, const QVariantList &params
     if (!stmt)
         fail();
     auto stmtFail = [&]() {
-        throw Error(QString::fromUtf8(mysql_stmt_error(stmt.get())), int(mysql_stmt_errno(stmt.get())));
+        const Error e(QString::fromUtf8(mysql_stmt_error(stmt.get())), int(mysql_stmt_errno(stmt.get())));
+        stmt.reset();
+        raise(e);
     };
     if (mysql_stmt_prepare(stmt.get(), sql.constData(), sql.size()) != 0)
         stmtFail();
@@ -497,21 +615,46 @@ Result Connection::runPrepared(const QByteArray &sql, const QVariantList &params
 
 void Connection::startTransaction()
 {
+    if (m_depth > 0) {
+        if (m_failed)
+            throw Error(QStringLiteral("事务已回滚，请重新保存"), Error::TransactionRolledBack);
+        ++m_depth;
+        return;
+    }
     exec(QStringLiteral("START TRANSACTION"));
-    m_inTransaction = true;
+    m_depth = 1;
+    m_failed = false;
 }
 
 void Connection::commit()
 {
+    if (m_depth == 0) {
+        exec(QStringLiteral("COMMIT"));
+        return;
+    }
+    if (--m_depth > 0) {
+        if (m_failed)
+            throw Error(QStringLiteral("事务已回滚，请重新保存"), Error::TransactionRolledBack);
+        return;  // the outermost commits
+    }
+    if (m_failed) {
+        m_failed = false;
+        throw Error(QStringLiteral("事务已回滚，请重新保存"), Error::TransactionRolledBack);
+    }
     exec(QStringLiteral("COMMIT"));
-    m_inTransaction = false;
 }
 
 void Connection::rollback()
 {
-    m_inTransaction = false;
-    if (m_mysql)
-        exec(QStringLiteral("ROLLBACK"));
+    if (m_depth == 0)
+        return;
+    const bool send = !m_failed && m_mysql;
+    --m_depth;
+    m_failed = m_depth > 0;  // what is left of an outer transaction runs nothing more
+    if (send) {
+        ++m_statements;
+        runText(QByteArrayLiteral("ROLLBACK"), false);
+    }
 }
 
 Transaction::Transaction(Connection &c) : m_c(c) { m_c.startTransaction(); }
@@ -528,8 +671,8 @@ Transaction::~Transaction()
 
 void Transaction::commit()
 {
-    m_c.commit();
     m_done = true;
+    m_c.commit();
 }
 
 }  // namespace db

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 #include <stdexcept>
 
 struct st_mysql;
@@ -14,9 +15,16 @@ namespace db {
 // A server or client error, carrying the server's own text.
 class Error : public std::runtime_error {
 public:
+    // Codes of our own, beside the server's and the client library's.
+    enum : int {
+        TransactionRolledBack = -2,  // a statement in a transaction that an inner failure or a lost connection ended
+        PacketTooLarge = -3,         // a statement larger than the server accepts, refused before sending
+    };
     Error(const QString &text, int code = 0);
     QString text() const { return m_text; }
     int code() const { return m_code; }
+    // The connection to the server broke (the server went away or ended the session).
+    bool connectionLost() const;
 
 private:
     QString m_text;
@@ -79,7 +87,8 @@ public:
 
     void open(const ConnectOptions &options);  // throws Error
     void close();
-    bool isOpen() const { return m_mysql != nullptr; }
+    // Open, or lost and connected again at the next statement.
+    bool isOpen() const { return m_mysql != nullptr || m_reconnect; }
     const ConnectOptions &options() const { return m_options; }
 
     // Runs one statement; returns the number of affected rows.
@@ -93,11 +102,23 @@ public:
 
     quint64 lastInsertId() const { return m_lastInsertId; }
 
+    // Transactions nest: an inner one joins the outer; only the outermost sends COMMIT. A rollback at any
+    // depth undoes the whole at once, and the transaction then refuses statements and its commit until
+    // the outermost has ended.
     void startTransaction();
     void commit();
     void rollback();
-    bool inTransaction() const { return m_inTransaction; }
+    bool inTransaction() const { return m_depth > 0; }
 
+    // When the connection breaks, the statement that was under way fails with the server's text and is
+    // never sent again; the next statement outside a transaction connects again first. After that new
+    // connection onReconnect runs (the owner's session set-up) before the statement.
+    void setReconnectHandler(std::function<void()> onReconnect) { m_onReconnect = std::move(onReconnect); }
+    // Called with the error whenever a break is found or connecting again fails.
+    void setLostHandler(std::function<void(const Error &)> onLost) { m_onLost = std::move(onLost); }
+
+    // The largest statement the server accepts (its max_allowed_packet), asked once per connection.
+    quint64 maxPacket();
     st_mysql *handle() const { return m_mysql; }
     // Statements run so far (tests and benchmarks look at traffic).
     quint64 statementCount() const { return m_statements; }
@@ -107,19 +128,31 @@ private:
     Result runText(const QByteArray &sql, bool wantRows);
     Result runPrepared(const QByteArray &sql, const QVariantList &params, bool wantRows);
     [[noreturn]] void fail();
+    [[noreturn]] void raise(const Error &e);
+    void ensureLive();
+    void connectHandle();
+    void checkSize(const QByteArray &sql, const QVariantList &params);
+    void dropLost();
 
     st_mysql *m_mysql = nullptr;
     ConnectOptions m_options;
     quint64 m_lastInsertId = 0;
     quint64 m_statements = 0;
-    bool m_inTransaction = false;
+    quint64 m_maxPacket = 0;
+    int m_depth = 0;
+    bool m_failed = false;     // the open transaction was rolled back or lost
+    bool m_reconnect = false;  // lost; connect again at the next statement
+    std::function<void()> m_onReconnect;
+    std::function<void(const Error &)> m_onLost;
 };
 
-// Scoped transaction: rolls back unless committed.
+// Scoped transaction: rolls back unless committed. Inside another it joins that one.
 class Transaction {
 public:
     explicit Transaction(Connection &c);
     ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
     void commit();
 
 private:

@@ -180,10 +180,10 @@ int Dataset::applyUpdates()
     };
     std::vector<Assigned> assigned;
     const int k = keyIndex();
+    // inside the caller's transaction this joins it, and a failure rolls the caller's back too
     std::unique_ptr<Transaction> own;
     try {
-        if (!m_conn->inTransaction())
-            own = std::make_unique<Transaction>(*m_conn);
+        own = std::make_unique<Transaction>(*m_conn);
         for (size_t i = 0; i < d->log.size(); ++i) {
             Change &c = d->log[i];
             switch (c.kind) {
@@ -203,8 +203,7 @@ int Dataset::applyUpdates()
                 break;
             }
         }
-        if (own)
-            own->commit();
+        own->commit();
     } catch (const Error &e) {
         for (const Assigned &a : assigned) {
             Change &c = d->log[a.change];

@@ -20,7 +20,7 @@ private slots:
         QVERIFY(!f.dm->user);
     }
 
-    void temporaryTablesAsSpecified_data()
+    void temporaryTablesHaveTheirColumnsAndFirstIds_data()
     {
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("columns");
@@ -32,7 +32,7 @@ private slots:
         QTest::newRow("temp_store_hz") << QStringLiteral("temp_store_hz") << hz << 703;
         QTest::newRow("temp_store_hz2") << QStringLiteral("temp_store_hz2") << hz << 703;
     }
-    void temporaryTablesAsSpecified()
+    void temporaryTablesHaveTheirColumnsAndFirstIds()
     {
         QFETCH(QString, table);
         QFETCH(QString, columns);
@@ -160,18 +160,81 @@ private slots:
         QVERIFY(f.dm->FDConnection1.statementCount() >= before + 5);
         QCOMPARE(f.dm->FDConnection1.scalar(QStringLiteral("select count(*) from temp_store_goods")).toInt(), 1);
         QCOMPARE(f.p.count(QStringLiteral("error")), 0);
-        QVERIFY_THROWS_EXCEPTION(db::Error, idle.FDConnection1.scalar(QStringLiteral("select count(*) from temp_store_goods")));
+        // the idle client's session ended: its next statement runs on a new one, with new temporary tables
+        QCOMPARE(idle.FDConnection1.scalar(QStringLiteral("select count(*) from temp_store_goods")).toInt(), 0);
+        QCOMPARE(f.p.shown.size(), 0);
     }
 
-    void lostConnectionReachesTheErrorBox()
+    // The server goes away with a new unit pending (account locked and session killed, as a server that
+    // is down): one box for the outage, the unit stays pending; once the server answers again the same
+    // save goes through on a new session, which has its start-up steps redone.
+    void aPendingSaveGoesThroughAfterTheServerComesBack()
     {
         CoreFixture f;
-        f.dm->setKeepAliveInterval(100);
-        const qlonglong id = f.dm->FDConnection1.scalar(QStringLiteral("select connection_id()")).toLongLong();
-        f.c->exec(QStringLiteral("kill %1").arg(id));
-        QTRY_VERIFY(f.p.count(QStringLiteral("error")) >= 2);  // and the timer keeps firing
-        QCOMPARE(f.p.shown.first().title, QStringLiteral("错误"));
-        QVERIFY(!f.p.shown.first().text.isEmpty());
+        const QString account = QStringLiteral("dm_") + QString::number(QCoreApplication::applicationPid());
+        const QString password = QStringLiteral("pw-") + account;
+        for (const char *host : {"localhost", "127.0.0.1"}) {
+            f.c->exec(QStringLiteral("create user '%1'@'%2' identified by '%3'").arg(account, QLatin1String(host), password));
+            f.c->exec(QStringLiteral("grant all on `%1`.* to '%2'@'%3'").arg(f.t.name(), account, QLatin1String(host)));
+        }
+        auto dropAccount = qScopeGuard([&]() {
+            for (const char *host : {"localhost", "127.0.0.1"})
+                f.c->exec(QStringLiteral("drop user if exists '%1'@'%2'").arg(account, QLatin1String(host)));
+        });
+        auto lockAndKill = [&](const QVariant &session) {
+            for (const char *host : {"localhost", "127.0.0.1"})
+                f.c->exec(QStringLiteral("alter user '%1'@'%2' account lock").arg(account, QLatin1String(host)));
+            f.c->exec(QStringLiteral("kill connection %1").arg(session.toLongLong()));
+            QTRY_COMPARE(f.c->scalar(QStringLiteral("select count(*) from information_schema.processlist where id=?"),
+                                     {session}).toInt(), 0);
+        };
+        auto unlock = [&]() {
+            for (const char *host : {"localhost", "127.0.0.1"})
+                f.c->exec(QStringLiteral("alter user '%1'@'%2' account unlock").arg(account, QLatin1String(host)));
+        };
+        os::InstallSettings s = os::InstallSettings::load();
+        s.dbUser = account;
+        s.dbPassword = password;
+        TfrmDM dm(s);
+        dm.setKeepAliveInterval(100);
+        db::Connection &c = dm.FDConnection1;
+        const QVariant first = c.scalar(QStringLiteral("select connection_id()"));
+        c.exec(QStringLiteral("insert into temp_store_goods (goods_id) values (?)"), {7});
+
+        db::Dataset units(&c);
+        units.setCachedUpdates(true);
+        units.open(QStringLiteral("select * from tb_unit where 1>2"));
+        units.append();
+        units[QStringLiteral("unit_name")].setValue(QStringLiteral("箱"));
+        units.post();
+
+        lockAndKill(first);
+        QCOMPARE(units.applyUpdates(), 1);
+        QVERIFY(units.updatesPending());
+        QTest::qWait(600);  // the keep-alive fails a few times meanwhile
+        QVERIFY_THROWS_EXCEPTION(db::Error, c.scalar(QStringLiteral("select 1")));
+        QCOMPARE(f.p.shown.size(), 1);
+        QCOMPARE(f.p.shown.first().title, QStringLiteral("连接数据库"));
+        QVERIFY2(f.p.shown.first().text.contains(QStringLiteral("连接已断开")), qPrintable(f.p.shown.first().text));
+        QVERIFY2(f.p.shown.first().text.contains(QStringLiteral("locked")), qPrintable(f.p.shown.first().text));
+        QCOMPARE(f.c->scalar(QStringLiteral("select count(*) from tb_unit where unit_name='箱'")).toInt(), 0);
+
+        unlock();
+        QCOMPARE(units.applyUpdates(), 0);
+        units.commitUpdates();
+        QCOMPARE(f.c->scalar(QStringLiteral("select count(*) from tb_unit where unit_name='箱'")).toInt(), 1);
+        QVERIFY(c.scalar(QStringLiteral("select connection_id()")).toLongLong() != first.toLongLong());
+        QCOMPARE(c.scalar(QStringLiteral("select count(*) from temp_store_goods")).toInt(), 0);
+        QCOMPARE(dm.fdCompany.recordCount(), 1);
+        QVERIFY(dm.user_log.active());
+        QCOMPARE(f.p.shown.size(), 1);
+
+        // a new outage has its own box
+        lockAndKill(c.scalar(QStringLiteral("select connection_id()")));
+        QTRY_COMPARE(f.p.shown.size(), 2);
+        QTest::qWait(300);
+        QCOMPARE(f.p.shown.size(), 2);
+        unlock();
     }
 
     void formatFloatUsesTheCompanyDecimals_data()

@@ -466,6 +466,30 @@ private slots:
         QCOMPARE(w->cdsMain.recordCount(), 1);
     }
 
+    void importOverTheServersLimitIsRefusedAndTheSessionKept()
+    {
+        PrintFixture f;
+        TfrmPrint *w = f.window();
+        db::Connection &c = *w->cdsMain.connection();
+        const QVariant session = c.scalar(QStringLiteral("select connection_id()"));
+        QTemporaryDir source;
+        const QString file = source.path() + QStringLiteral("/大.fr3");
+        QByteArray bytes = templateBytes(QStringLiteral("大"));
+        bytes.append(QByteArray(int(c.maxPacket()) - bytes.size(), ' '));
+        writeAll(file, bytes);
+        w->btnNew->click();
+        w->edReportName->setText(QStringLiteral("大"));
+        f.p.files = {ui::FileChoice{file, QString()}};
+        w->btnImport->click();
+        QCOMPARE(f.p.count(QStringLiteral("error")), 0);
+        QCOMPARE(f.p.count(QStringLiteral("warning")), 1);
+        QVERIFY2(f.p.last().text.contains(QStringLiteral("太大")), qPrintable(f.p.last().text));
+        QCOMPARE(f.reports().rows.size(), 0);
+        QCOMPARE(QDir(f.folder.path()).entryList(QDir::Files), QStringList());
+        QCOMPARE(c.scalar(QStringLiteral("select connection_id()")), session);
+        QVERIFY(!w->cdsMain.updatesPending());
+    }
+
     void importCancelledChangesNothing()
     {
         PrintFixture f;

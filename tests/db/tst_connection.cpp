@@ -2,8 +2,24 @@
 
 #include <QDate>
 #include <QtTest>
+#include <thread>
+#include <type_traits>
 
 using testsupport::TestDatabase;
+
+static_assert(!std::is_copy_constructible_v<db::Transaction> && !std::is_copy_assignable_v<db::Transaction>);
+
+namespace {
+// Ends the session of another connection from the server side, as a server restart does.
+void killSession(db::Connection &admin, const QVariant &id)
+{
+    admin.exec(QStringLiteral("kill connection ") + QString::number(id.toLongLong()));
+    for (int i = 0; i < 200 && admin.scalar(QStringLiteral("select count(*) from information_schema.processlist where id=?"),
+                                             {id}).toInt() > 0;
+         ++i)
+        QThread::msleep(10);
+}
+}  // namespace
 
 class tst_Connection : public QObject {
     Q_OBJECT
@@ -80,6 +96,156 @@ private slots:
             tr.commit();
         }
         QCOMPARE(c->scalar(QStringLiteral("select count(*) from t")).toInt(), 1);
+    }
+
+    void anInnerTransactionJoinsTheOuter_data()
+    {
+        QTest::addColumn<bool>("innerCommits");
+        QTest::addColumn<bool>("outerCommits");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("both commit") << true << true << 2;
+        QTest::newRow("the inner fails: the outer's row goes too") << false << true << 0;
+        QTest::newRow("the outer rolls back what the inner committed") << true << false << 0;
+    }
+    void anInnerTransactionJoinsTheOuter()
+    {
+        QFETCH(bool, innerCommits);
+        QFETCH(bool, outerCommits);
+        QFETCH(int, rows);
+        TestDatabase t(false);
+        auto c = t.connect();
+        auto other = t.connect();
+        c->exec(QStringLiteral("create table t (id int primary key) engine=InnoDB"));
+        {
+            db::Transaction outer(*c);
+            c->exec(QStringLiteral("insert into t values (?)"), {1});
+            {
+                db::Transaction inner(*c);
+                c->exec(QStringLiteral("insert into t values (?)"), {2});
+                if (innerCommits)
+                    inner.commit();
+            }
+            QVERIFY(c->inTransaction());
+            // nothing is visible outside before the outermost commits
+            QCOMPARE(other->scalar(QStringLiteral("select count(*) from t")).toInt(), 0);
+            if (!innerCommits) {
+                // the rest of a transaction an inner failure ended runs nothing and cannot commit
+                try {
+                    c->exec(QStringLiteral("insert into t values (?)"), {3});
+                    QFAIL("a statement ran in a rolled back transaction");
+                } catch (const db::Error &e) {
+                    QCOMPARE(e.code(), int(db::Error::TransactionRolledBack));
+                }
+                QVERIFY_THROWS_EXCEPTION(db::Error, outer.commit());
+            } else if (outerCommits) {
+                outer.commit();
+            }
+        }
+        QVERIFY(!c->inTransaction());
+        QCOMPARE(other->scalar(QStringLiteral("select count(*) from t")).toInt(), rows);
+        // the connection works on normally
+        {
+            db::Transaction tr(*c);
+            c->exec(QStringLiteral("insert into t values (?)"), {9});
+            tr.commit();
+        }
+        QCOMPARE(other->scalar(QStringLiteral("select count(*) from t where id=9")).toInt(), 1);
+    }
+
+    void aSessionEndedByTheServerIsOpenedAgainAtTheNextStatement()
+    {
+        TestDatabase t(false);
+        auto c = t.connect();
+        auto admin = t.connect();
+        int reconnects = 0, losses = 0;
+        c->setReconnectHandler([&]() {
+            ++reconnects;
+            c->exec(QStringLiteral("create temporary table tmp (x int)"));
+        });
+        c->setLostHandler([&](const db::Error &) { ++losses; });
+        const QVariant first = c->scalar(QStringLiteral("select connection_id()"));
+        killSession(*admin, first);
+        const QVariant second = c->scalar(QStringLiteral("select connection_id()"));
+        QVERIFY(second.toLongLong() != first.toLongLong());
+        QCOMPARE(reconnects, 1);
+        QCOMPARE(losses, 0);  // nothing was under way
+        // the session's set-up ran on the new connection
+        QCOMPARE(c->scalar(QStringLiteral("select count(*) from tmp")).toInt(), 0);
+    }
+
+    void aStatementCutOffIsReportedAndNotSentAgain()
+    {
+        TestDatabase t(false);
+        auto c = t.connect();
+        auto admin = t.connect();
+        c->exec(QStringLiteral("create table t (id int auto_increment primary key, x int) engine=InnoDB"));
+        QStringList lost;
+        c->setLostHandler([&](const db::Error &e) { lost << e.text(); });
+        const QVariant id = c->scalar(QStringLiteral("select connection_id()"));
+        std::thread killer([&]() {
+            QThread::msleep(500);
+            killSession(*admin, id);
+        });
+        try {
+            c->exec(QStringLiteral("insert into t (x) select sleep(5)"));
+            killer.join();
+            QFAIL("the cut-off statement reported success");
+        } catch (const db::Error &e) {
+            killer.join();
+            QVERIFY2(e.connectionLost(), qPrintable(e.text()));
+            QVERIFY2(e.text().contains(QStringLiteral("连接中断")), qPrintable(e.text()));
+        }
+        QCOMPARE(lost.size(), 1);
+        QCOMPARE(c->scalar(QStringLiteral("select count(*) from t")).toInt(), 0);
+        QVERIFY(c->scalar(QStringLiteral("select connection_id()")).toLongLong() != id.toLongLong());
+    }
+
+    void aTransactionLostWithItsConnectionIsNotContinuedOnANewOne()
+    {
+        TestDatabase t(false);
+        auto c = t.connect();
+        auto admin = t.connect();
+        c->exec(QStringLiteral("create table t (id int primary key) engine=InnoDB"));
+        {
+            db::Transaction tr(*c);
+            c->exec(QStringLiteral("insert into t values (?)"), {1});
+            killSession(*admin, c->scalar(QStringLiteral("select connection_id()")));
+            try {
+                c->exec(QStringLiteral("insert into t values (?)"), {2});
+                QFAIL("the second half of a lost transaction ran");
+            } catch (const db::Error &e) {
+                QCOMPARE(e.code(), int(db::Error::TransactionRolledBack));
+            }
+            QVERIFY_THROWS_EXCEPTION(db::Error, tr.commit());
+        }
+        QCOMPARE(c->scalar(QStringLiteral("select count(*) from t")).toInt(), 0);
+        {
+            db::Transaction tr(*c);
+            c->exec(QStringLiteral("insert into t values (?)"), {3});
+            tr.commit();
+        }
+        QCOMPARE(admin->scalar(QStringLiteral("select group_concat(id) from t")).toString(), QStringLiteral("3"));
+    }
+
+    void aStatementOverTheServersLimitIsRefusedBeforeSending()
+    {
+        TestDatabase t(false);
+        auto c = t.connect();
+        c->exec(QStringLiteral("create table t (id int primary key, b longblob)"));
+        const QVariant id = c->scalar(QStringLiteral("select connection_id()"));
+        const quint64 limit = c->maxPacket();
+        QVERIFY(limit > 0);
+        try {
+            c->exec(QStringLiteral("insert into t values (?, ?)"), {1, QByteArray(int(limit), 'x')});
+            QFAIL("sent");
+        } catch (const db::Error &e) {
+            QCOMPARE(e.code(), int(db::Error::PacketTooLarge));
+            QVERIFY2(e.text().contains(QStringLiteral("MB")), qPrintable(e.text()));
+        }
+        // the same connection goes on, and a large value under the limit still goes in
+        QCOMPARE(c->scalar(QStringLiteral("select connection_id()")), id);
+        c->exec(QStringLiteral("insert into t values (?, ?)"), {2, QByteArray(int(limit / 2), 'y')});
+        QCOMPARE(c->scalar(QStringLiteral("select length(b) from t where id=2")).toULongLong(), limit / 2);
     }
 
     void callWithOutParameters()
