@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <poll.h>
@@ -438,6 +439,166 @@ namespace {
 struct StmtCloser {
     void operator()(MYSQL_STMT *s) const { mysql_stmt_close(s); }
 };
+
+// The bound parameters of a prepared statement with the buffers they point into.
+struct ParamBinds {
+    std::vector<MYSQL_BIND> binds;
+    std::vector<QByteArray> texts;
+    std::vector<long long> ints;
+    std::vector<double> dbls;
+    std::vector<unsigned long> lens;
+
+    explicit ParamBinds(const QVariantList &params)
+        : binds(size_t(params.size())), texts(binds.size()), ints(binds.size()), dbls(binds.size()), lens(binds.size())
+    {
+        for (size_t i = 0; i < binds.size(); ++i) {
+            MYSQL_BIND &b = binds[i];
+            std::memset(&b, 0, sizeof b);
+            const QVariant &v = params[int(i)];
+            if (v.isNull() || !v.isValid()) {
+                b.buffer_type = MYSQL_TYPE_NULL;
+                continue;
+            }
+            switch (v.typeId()) {
+            case QMetaType::Bool:
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+            case QMetaType::Short:
+            case QMetaType::UShort:
+            case QMetaType::Long:
+            case QMetaType::ULong:
+                ints[i] = v.toLongLong();
+                b.buffer_type = MYSQL_TYPE_LONGLONG;
+                b.buffer = &ints[i];
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                dbls[i] = v.toDouble();
+                b.buffer_type = MYSQL_TYPE_DOUBLE;
+                b.buffer = &dbls[i];
+                break;
+            default:
+                texts[i] = paramText(v);
+                lens[i] = unsigned(texts[i].size());
+                b.buffer_type = v.typeId() == QMetaType::QByteArray ? MYSQL_TYPE_BLOB : MYSQL_TYPE_STRING;
+                b.buffer = texts[i].data();
+                b.buffer_length = lens[i];
+                b.length = &lens[i];
+                break;
+            }
+        }
+    }
+};
+
+// The result buffers of a prepared statement, bound column by column, and the row they hold after a fetch.
+struct ResultBinds {
+    QVector<Column> columns;
+    std::vector<MYSQL_BIND> rb;
+    std::vector<QByteArray> bufs;
+    std::vector<long long> ivals;
+    std::vector<double> dvals;
+    std::vector<MYSQL_TIME> tvals;
+    std::vector<unsigned long> rlens;
+    std::vector<my_bool> rnull;
+
+    // knownLengths: the rows are stored in the client and max_length is set; otherwise a text longer
+    // than its buffer is fetched again whole.
+    ResultBinds(MYSQL_STMT *stmt, bool knownLengths)
+    {
+        MYSQL_RES *meta = mysql_stmt_result_metadata(stmt);
+        const unsigned fc = mysql_stmt_field_count(stmt);
+        MYSQL_FIELD *fields = meta ? mysql_fetch_fields(meta) : nullptr;
+        rb.resize(fc);
+        bufs.resize(fc);
+        ivals.resize(fc);
+        dvals.resize(fc);
+        tvals.resize(fc);
+        rlens.resize(fc);
+        rnull.resize(fc);
+        for (unsigned i = 0; fields && i < fc; ++i) {
+            columns.append(columnOf(fields[i]));
+            MYSQL_BIND &b = rb[i];
+            std::memset(&b, 0, sizeof b);
+            b.is_null = &rnull[i];
+            b.length = &rlens[i];
+            const Column &c = columns.last();
+            if (c.metaType == QMetaType::LongLong && c.type != MYSQL_TYPE_BIT) {
+                b.buffer_type = MYSQL_TYPE_LONGLONG;
+                b.buffer = &ivals[i];
+            } else if (c.metaType == QMetaType::Double && c.type != MYSQL_TYPE_NEWDECIMAL && c.type != MYSQL_TYPE_DECIMAL) {
+                b.buffer_type = MYSQL_TYPE_DOUBLE;
+                b.buffer = &dvals[i];
+            } else if (c.metaType == QMetaType::QDate || c.metaType == QMetaType::QDateTime
+                       || c.metaType == QMetaType::QTime) {
+                b.buffer_type = MYSQL_TYPE_DATETIME;
+                b.buffer = &tvals[i];
+            } else {
+                const unsigned long room = knownLengths ? fields[i].max_length : std::min(fields[i].length, 4096UL);
+                bufs[i].resize(int(room) + 1);
+                b.buffer_type = MYSQL_TYPE_BLOB;
+                b.buffer = bufs[i].data();
+                b.buffer_length = unsigned(bufs[i].size());
+            }
+        }
+        if (meta)
+            mysql_free_result(meta);
+    }
+
+    QVector<QVariant> row(MYSQL_STMT *stmt)
+    {
+        const int fc = int(columns.size());
+        QVector<QVariant> r(fc);
+        for (int i = 0; i < fc; ++i) {
+            const Column &c = columns[i];
+            if (rnull[size_t(i)]) {
+                r[i] = QVariant(QMetaType(c.metaType));
+                continue;
+            }
+            switch (rb[size_t(i)].buffer_type) {
+            case MYSQL_TYPE_LONGLONG:
+                r[i] = ivals[size_t(i)];
+                break;
+            case MYSQL_TYPE_DOUBLE:
+                r[i] = dvals[size_t(i)];
+                break;
+            case MYSQL_TYPE_DATETIME: {
+                const MYSQL_TIME &t = tvals[size_t(i)];
+                if (c.metaType == QMetaType::QDate)
+                    r[i] = t.year ? QVariant(QDate(int(t.year), int(t.month), int(t.day)))
+                                  : QVariant(QMetaType(QMetaType::QDate));
+                else if (c.metaType == QMetaType::QTime)
+                    r[i] = QTime(int(t.hour), int(t.minute), int(t.second));
+                else
+                    r[i] = t.year ? QVariant(QDateTime(QDate(int(t.year), int(t.month), int(t.day)),
+                                                       QTime(int(t.hour), int(t.minute), int(t.second))))
+                                  : QVariant(QMetaType(QMetaType::QDateTime));
+                break;
+            }
+            default: {
+                const unsigned long len = rlens[size_t(i)];
+                if (len < rb[size_t(i)].buffer_length) {
+                    r[i] = fromText(c, bufs[size_t(i)].constData(), len);
+                } else {
+                    // longer than its buffer: this column of this row again, whole
+                    QByteArray whole(int(len) + 1, '\0');
+                    MYSQL_BIND b;
+                    std::memset(&b, 0, sizeof b);
+                    unsigned long got = 0;
+                    b.buffer_type = MYSQL_TYPE_BLOB;
+                    b.buffer = whole.data();
+                    b.buffer_length = len + 1;
+                    b.length = &got;
+                    mysql_stmt_fetch_column(stmt, &b, unsigned(i), 0);
+                    r[i] = fromText(c, whole.constData(), got);
+                }
+            }
+            }
+        }
+        return r;
+    }
+};
 }  // namespace
 
 Result Connection::runPrepared(const QByteArray &sql, const QVariantList &params, bool wantRows)
@@ -456,51 +617,8 @@ Result Connection::runPrepared(const QByteArray &sql, const QVariantList &params
     if (pc != unsigned(params.size()))
         throw Error(QStringLiteral("参数个数不符: 需要 %1, 给出 %2").arg(pc).arg(params.size()));
 
-    std::vector<MYSQL_BIND> binds(pc);
-    std::vector<QByteArray> texts(pc);
-    std::vector<long long> ints(pc);
-    std::vector<double> dbls(pc);
-    std::vector<unsigned long> lens(pc);
-    std::vector<char> nulls(pc);
-    for (unsigned long i = 0; i < pc; ++i) {
-        MYSQL_BIND &b = binds[i];
-        std::memset(&b, 0, sizeof b);
-        const QVariant &v = params[int(i)];
-        if (v.isNull() || !v.isValid()) {
-            b.buffer_type = MYSQL_TYPE_NULL;
-            continue;
-        }
-        switch (v.typeId()) {
-        case QMetaType::Bool:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Long:
-        case QMetaType::ULong:
-            ints[i] = v.toLongLong();
-            b.buffer_type = MYSQL_TYPE_LONGLONG;
-            b.buffer = &ints[i];
-            break;
-        case QMetaType::Double:
-        case QMetaType::Float:
-            dbls[i] = v.toDouble();
-            b.buffer_type = MYSQL_TYPE_DOUBLE;
-            b.buffer = &dbls[i];
-            break;
-        default:
-            texts[i] = paramText(v);
-            lens[i] = unsigned(texts[i].size());
-            b.buffer_type = v.typeId() == QMetaType::QByteArray ? MYSQL_TYPE_BLOB : MYSQL_TYPE_STRING;
-            b.buffer = texts[i].data();
-            b.buffer_length = lens[i];
-            b.length = &lens[i];
-            break;
-        }
-    }
-    if (pc && mysql_stmt_bind_param(stmt.get(), binds.data()) != 0)
+    ParamBinds in(params);
+    if (pc && mysql_stmt_bind_param(stmt.get(), in.binds.data()) != 0)
         stmtFail();
     if (wantRows) {
         my_bool update = 1;
@@ -517,79 +635,14 @@ Result Connection::runPrepared(const QByteArray &sql, const QVariantList &params
             if (mysql_stmt_store_result(stmt.get()) != 0)
                 stmtFail();
             if (first && wantRows) {
-                MYSQL_RES *meta = mysql_stmt_result_metadata(stmt.get());
-                MYSQL_FIELD *fields = mysql_fetch_fields(meta);
-                std::vector<MYSQL_BIND> rb(fc);
-                std::vector<QByteArray> bufs(fc);
-                std::vector<long long> ivals(fc);
-                std::vector<double> dvals(fc);
-                std::vector<MYSQL_TIME> tvals(fc);
-                std::vector<unsigned long> rlens(fc);
-                std::vector<my_bool> rnull(fc);
-                for (unsigned i = 0; i < fc; ++i) {
-                    out.columns.append(columnOf(fields[i]));
-                    MYSQL_BIND &b = rb[i];
-                    std::memset(&b, 0, sizeof b);
-                    b.is_null = &rnull[i];
-                    b.length = &rlens[i];
-                    const Column &c = out.columns.last();
-                    if (c.metaType == QMetaType::LongLong && c.type != MYSQL_TYPE_BIT) {
-                        b.buffer_type = MYSQL_TYPE_LONGLONG;
-                        b.buffer = &ivals[i];
-                    } else if (c.metaType == QMetaType::Double && c.type != MYSQL_TYPE_NEWDECIMAL
-                               && c.type != MYSQL_TYPE_DECIMAL) {
-                        b.buffer_type = MYSQL_TYPE_DOUBLE;
-                        b.buffer = &dvals[i];
-                    } else if (c.metaType == QMetaType::QDate || c.metaType == QMetaType::QDateTime
-                               || c.metaType == QMetaType::QTime) {
-                        b.buffer_type = MYSQL_TYPE_DATETIME;
-                        b.buffer = &tvals[i];
-                    } else {
-                        bufs[i].resize(int(fields[i].max_length) + 1);
-                        b.buffer_type = MYSQL_TYPE_BLOB;
-                        b.buffer = bufs[i].data();
-                        b.buffer_length = unsigned(bufs[i].size());
-                    }
-                }
-                mysql_free_result(meta);
-                if (mysql_stmt_bind_result(stmt.get(), rb.data()) != 0)
+                ResultBinds res(stmt.get(), true);
+                out.columns = res.columns;
+                if (mysql_stmt_bind_result(stmt.get(), res.rb.data()) != 0)
                     stmtFail();
                 out.rows.reserve(int(mysql_stmt_num_rows(stmt.get())));
                 int rc;
-                while ((rc = mysql_stmt_fetch(stmt.get())) == 0 || rc == MYSQL_DATA_TRUNCATED) {
-                    QVector<QVariant> r(static_cast<qsizetype>(fc));
-                    for (unsigned i = 0; i < fc; ++i) {
-                        const Column &c = out.columns[int(i)];
-                        if (rnull[i]) {
-                            r[int(i)] = QVariant(QMetaType(c.metaType));
-                            continue;
-                        }
-                        switch (rb[i].buffer_type) {
-                        case MYSQL_TYPE_LONGLONG:
-                            r[int(i)] = ivals[i];
-                            break;
-                        case MYSQL_TYPE_DOUBLE:
-                            r[int(i)] = dvals[i];
-                            break;
-                        case MYSQL_TYPE_DATETIME: {
-                            const MYSQL_TIME &t = tvals[i];
-                            if (c.metaType == QMetaType::QDate)
-                                r[int(i)] = t.year ? QVariant(QDate(int(t.year), int(t.month), int(t.day)))
-                                                   : QVariant(QMetaType(QMetaType::QDate));
-                            else if (c.metaType == QMetaType::QTime)
-                                r[int(i)] = QTime(int(t.hour), int(t.minute), int(t.second));
-                            else
-                                r[int(i)] = t.year ? QVariant(QDateTime(QDate(int(t.year), int(t.month), int(t.day)),
-                                                                        QTime(int(t.hour), int(t.minute), int(t.second))))
-                                                   : QVariant(QMetaType(QMetaType::QDateTime));
-                            break;
-                        }
-                        default:
-                            r[int(i)] = fromText(c, bufs[i].constData(), rlens[i]);
-                        }
-                    }
-                    out.rows.append(std::move(r));
-                }
+                while ((rc = mysql_stmt_fetch(stmt.get())) == 0 || rc == MYSQL_DATA_TRUNCATED)
+                    out.rows.append(res.row(stmt.get()));
                 if (rc != MYSQL_NO_DATA)
                     stmtFail();
             }
@@ -611,6 +664,81 @@ Result Connection::runPrepared(const QByteArray &sql, const QVariantList &params
             break;
     } while (true);
     return out;
+}
+
+// ---- server-side cursors ----
+
+struct Cursor::Impl {
+    Connection *conn = nullptr;
+    std::unique_ptr<MYSQL_STMT, StmtCloser> stmt;
+    std::unique_ptr<ResultBinds> res;
+    bool atEnd = false;
+};
+
+Cursor::Cursor() : d(std::make_unique<Impl>()) {}
+Cursor::~Cursor() = default;
+const QVector<Column> &Cursor::columns() const { return d->res->columns; }
+bool Cursor::atEnd() const { return d->atEnd; }
+
+int Cursor::fetch(int n, QVector<QVector<QVariant>> &rows)
+{
+    int got = 0;
+    while (!d->atEnd && got < n) {
+        const int rc = mysql_stmt_fetch(d->stmt.get());
+        if (rc == MYSQL_NO_DATA) {
+            d->atEnd = true;
+            break;
+        }
+        if (rc != 0 && rc != MYSQL_DATA_TRUNCATED) {
+            d->atEnd = true;
+            const Error e(QString::fromUtf8(mysql_stmt_error(d->stmt.get())), int(mysql_stmt_errno(d->stmt.get())));
+            d->stmt.reset();
+            d->conn->raise(e);
+        }
+        rows.append(d->res->row(d->stmt.get()));
+        ++got;
+    }
+    if (d->atEnd && d->stmt)
+        d->stmt.reset();  // the server frees the result at once
+    return got;
+}
+
+std::unique_ptr<Cursor> Connection::openCursor(const QString &sql, const QVariantList &params, unsigned long setSize)
+{
+    ensureLive();
+    const QByteArray text = sql.toUtf8();
+    checkSize(text, params);
+    ++m_statements;
+    std::unique_ptr<Cursor> cur(new Cursor);
+    Cursor::Impl &c = *cur->d;
+    c.conn = this;
+    c.stmt.reset(mysql_stmt_init(m_mysql));
+    if (!c.stmt)
+        fail();
+    auto stmtFail = [&]() {
+        const Error e(QString::fromUtf8(mysql_stmt_error(c.stmt.get())), int(mysql_stmt_errno(c.stmt.get())));
+        c.stmt.reset();
+        raise(e);
+    };
+    if (mysql_stmt_prepare(c.stmt.get(), text.constData(), text.size()) != 0)
+        stmtFail();
+    if (mysql_stmt_field_count(c.stmt.get()) == 0)
+        return nullptr;  // no result set (a call, a command): read it the ordinary way
+    const unsigned long pc = mysql_stmt_param_count(c.stmt.get());
+    if (pc != unsigned(params.size()))
+        throw Error(QStringLiteral("参数个数不符: 需要 %1, 给出 %2").arg(pc).arg(params.size()));
+    ParamBinds in(params);
+    if (pc && mysql_stmt_bind_param(c.stmt.get(), in.binds.data()) != 0)
+        stmtFail();
+    unsigned long type = CURSOR_TYPE_READ_ONLY;
+    mysql_stmt_attr_set(c.stmt.get(), STMT_ATTR_CURSOR_TYPE, &type);
+    mysql_stmt_attr_set(c.stmt.get(), STMT_ATTR_PREFETCH_ROWS, &setSize);
+    if (mysql_stmt_execute(c.stmt.get()) != 0)
+        stmtFail();
+    c.res = std::make_unique<ResultBinds>(c.stmt.get(), false);
+    if (mysql_stmt_bind_result(c.stmt.get(), c.res->rb.data()) != 0)
+        stmtFail();
+    return cur;
 }
 
 void Connection::startTransaction()

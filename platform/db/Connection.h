@@ -6,6 +6,7 @@
 #include <QVariant>
 #include <QVector>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 
 struct st_mysql;
@@ -67,6 +68,27 @@ public:
     QVariant value(int row, int column) const { return rows.at(row).at(column); }
 };
 
+class Connection;
+
+// A read-only server-side cursor over one query: the server keeps the result and hands it over in
+// sets, while the connection stays free for other statements.
+class Cursor {
+public:
+    ~Cursor();
+    Cursor(const Cursor &) = delete;
+    Cursor &operator=(const Cursor &) = delete;
+    const QVector<Column> &columns() const;
+    // Appends up to n more rows; returns how many came. Throws Error.
+    int fetch(int n, QVector<QVector<QVariant>> &rows);
+    bool atEnd() const;
+
+private:
+    friend class Connection;
+    Cursor();
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
 struct ConnectOptions {
     QString host;  // empty with a socket: local socket
     int port = 3306;
@@ -95,6 +117,9 @@ public:
     quint64 exec(const QString &sql, const QVariantList &params = {});
     // Runs one statement and reads its (first) result set whole.
     Result query(const QString &sql, const QVariantList &params = {});
+    // Opens a query as a server-side cursor that sends setSize rows per round; nullptr when the
+    // statement gives no result set (then run it with query()).
+    std::unique_ptr<Cursor> openCursor(const QString &sql, const QVariantList &params = {}, unsigned long setSize = 5000);
     // First column of the first row, or an invalid QVariant when there is no row.
     QVariant scalar(const QString &sql, const QVariantList &params = {});
     // call proc(in..., @out...) and returns the OUT values in order.
@@ -124,6 +149,7 @@ public:
     quint64 statementCount() const { return m_statements; }
 
 private:
+    friend class Cursor;
     Result run(const QString &sql, const QVariantList &params, bool wantRows);
     Result runText(const QByteArray &sql, bool wantRows);
     Result runPrepared(const QByteArray &sql, const QVariantList &params, bool wantRows);

@@ -88,7 +88,19 @@ void Dataset::load()
         mv = masterValue();
         params << mv;
     }
-    Result r = m_conn->query(m_sql, params);
+    // a select comes through a cursor, its first set now and the rest as it is needed
+    std::unique_ptr<Cursor> cursor;
+    if (m_sql.trimmed().startsWith(QLatin1String("select"), Qt::CaseInsensitive))
+        cursor = m_conn->openCursor(m_sql, params, FetchSet);
+    Result r;
+    if (cursor) {
+        r.columns = cursor->columns();
+        cursor->fetch(FetchSet, r.rows);
+        if (cursor->atEnd())
+            cursor.reset();
+    } else {
+        r = m_conn->query(m_sql, params);
+    }
     for (const auto &f : m_fields) {
         if (f->m_kind == Field::Data && f->m_declared) {
             if (r.indexOf(f->m_name) < 0)
@@ -97,6 +109,7 @@ void Dataset::load()
     }
     d->columns = std::move(r.columns);
     d->rows = std::move(r.rows);
+    d->cursor = std::move(cursor);
     d->log.clear();
     d->saved.clear();
     d->lastMasterValue = mv;
@@ -227,6 +240,7 @@ void Dataset::close()
 // Back to Inactive without events: rows, edit and change log are gone.
 void Dataset::dropRows()
 {
+    d->cursor.reset();
     d->rows.clear();
     d->extra.clear();
     d->log.clear();
@@ -334,7 +348,47 @@ void Dataset::addExtraField(const QString &name, QMetaType::Type type, int kind)
     }
 }
 
-int Dataset::recordCount() const { return d->rows.size(); }
+int Dataset::recordCount() const
+{
+    const_cast<Dataset *>(this)->fetchAll();
+    return d->rows.size();
+}
+
+int Dataset::loadedCount() const { return d->rows.size(); }
+bool Dataset::hasMore() const { return d->cursor != nullptr; }
+
+int Dataset::fetchMore()
+{
+    if (!d->cursor)
+        return 0;
+    const int first = d->rows.size();
+    int got = 0;
+    try {
+        got = d->cursor->fetch(FetchSet, d->rows);
+    } catch (...) {
+        d->cursor.reset();
+        throw;
+    }
+    if (d->cursor->atEnd())
+        d->cursor.reset();
+    if (!got)
+        return 0;
+    const int n = d->columnCount();
+    for (size_t i = size_t(n); i < m_fields.size(); ++i)
+        d->extra[i - size_t(n)].resize(size_t(d->rows.size()), initialOf(*m_fields[i]));
+    for (int r = first; r < d->rows.size(); ++r)
+        calcRow(r);
+    if (m_eof && m_row == first - 1 && !isEmpty())
+        m_eof = false;
+    emit rowsAppended(first, got);
+    return got;
+}
+
+void Dataset::fetchAll()
+{
+    while (d->cursor)
+        fetchMore();
+}
 
 int Dataset::rowForRead() const
 {

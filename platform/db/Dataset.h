@@ -112,9 +112,18 @@ public:
     State state() const { return m_state; }
     bool editing() const { return m_state == Edit || m_state == Insert; }
 
+    // Rows come from the server in sets of FetchSet through a server-side cursor. recordCount() and
+    // whatever needs every row (last, locate, sums, sorting, exports) read the rest first; opening,
+    // moving on and the grid's visible rows need only the sets read so far.
+    static constexpr int FetchSet = 5000;
+    int loadedCount() const;
+    bool hasMore() const;
+    int fetchMore();  // reads the next set; returns how many rows came
+    void fetchAll();
+
     // Navigation. Rows are 0-based; recNo() is 1-based (0 when empty).
     int recordCount() const;
-    bool isEmpty() const { return recordCount() == 0; }
+    bool isEmpty() const { return loadedCount() == 0; }
     int row() const { return m_row; }
     int recNo() const { return isEmpty() ? 0 : m_row + 1; }
     bool bof() const { return m_bof; }
@@ -207,6 +216,7 @@ signals:
     void rowChanged(int row);        // values of one row changed (edit buffer, post, tick)
     void rowInserted(int row);
     void rowRemoved(int row);
+    void rowsAppended(int first, int count);  // a further set of rows arrived from the server
 
 private:
     struct Change;

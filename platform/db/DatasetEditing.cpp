@@ -58,7 +58,9 @@ void Dataset::next()
     if (!active())
         return;
     checkBrowseMode();
-    if (m_row < recordCount() - 1)
+    if (m_row == loadedCount() - 1 && hasMore())
+        fetchMore();
+    if (m_row < loadedCount() - 1)
         moveCurrent(m_row + 1, false, false);
     else {
         m_eof = true;
@@ -83,7 +85,7 @@ void Dataset::moveTo(int row)
 {
     if (!active() || isEmpty())
         return;
-    row = qBound(0, row, recordCount() - 1);
+    row = qBound(0, row, loadedCount() - 1);
     if (row == m_row)
         return;  // staying on the row being edited keeps the edit
     const bool droppedNew = m_state == Insert && !m_modified;
@@ -93,7 +95,7 @@ void Dataset::moveTo(int row)
         --row;
     if (isEmpty())
         return;
-    moveCurrent(qBound(0, row, recordCount() - 1), false, false);
+    moveCurrent(qBound(0, row, loadedCount() - 1), false, false);
 }
 
 bool Dataset::locate(const QString &name, const QVariant &value, Qt::CaseSensitivity cs)
@@ -239,7 +241,7 @@ void Dataset::discardEdit()
     if (m_state == Insert) {
         const int r = m_row;
         removeRowAt(r);
-        m_row = isEmpty() ? -1 : qMin(r, recordCount() - 1);
+        m_row = isEmpty() ? -1 : qMin(r, loadedCount() - 1);
         m_bof = m_eof = isEmpty();
         m_modified = false;
         setState(Browse);
@@ -273,7 +275,7 @@ void Dataset::remove()
     d->saved.clear();
     m_modified = false;
     removeRowAt(r);
-    m_row = isEmpty() ? -1 : qMin(r, recordCount() - 1);
+    m_row = isEmpty() ? -1 : qMin(r, loadedCount() - 1);
     m_bof = m_eof = isEmpty();
     setState(Browse);
     emit currentChanged(m_row);

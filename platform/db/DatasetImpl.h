@@ -31,6 +31,7 @@ struct Dataset::Impl {
     QVariant lastMasterValue;
     bool followed = false;                  // lastMasterValue holds the value the rows were read for
     std::vector<Dataset *> details;
+    std::unique_ptr<Cursor> cursor;         // the rest of the rows, while the server has more
 
     int columnCount() const { return columns.size(); }
     int findChange(int row) const

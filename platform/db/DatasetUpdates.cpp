@@ -238,12 +238,12 @@ void Dataset::cancelUpdates()
             d->rows[c.row] = c.original;
             break;
         case Change::Delete:
-            insertRowAt(qBound(0, c.row, recordCount()), c.original);
+            insertRowAt(qBound(0, c.row, loadedCount()), c.original);
             break;
         }
     }
     d->quiet = false;
-    m_row = isEmpty() ? -1 : qBound(0, m_row, recordCount() - 1);
+    m_row = isEmpty() ? -1 : qBound(0, m_row, loadedCount() - 1);
     m_bof = m_eof = isEmpty();
     calcAll();
     emit reset();

@@ -159,7 +159,7 @@ void Field::setValue(const QVariant &v)
             throw Error(QStringLiteral("数据集不在编辑状态，不能修改字段 %1").arg(m_name));
         r = ds.m_row;
     }
-    if (r < 0 || r >= ds.recordCount())
+    if (r < 0 || r >= ds.loadedCount())
         throw Error(QStringLiteral("没有当前记录，不能修改字段 %1").arg(m_name));
     const QVariant nv = convertValue(v, m_type, m_name);
     const bool calculating = ds.d->calcRow >= 0;

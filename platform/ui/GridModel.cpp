@@ -108,14 +108,14 @@ void GridModel::resolveFields()
 QVariant GridModel::value(int dsRow, int column) const
 {
     const int fi = fieldIndex(column);
-    if (fi < 0 || !m_ds || dsRow < 0 || dsRow >= m_ds->recordCount())
+    if (fi < 0 || !m_ds || dsRow < 0 || dsRow >= m_ds->loadedCount())
         return {};
     return m_ds->valueAt(dsRow, fi);
 }
 
 QVariant GridModel::value(int dsRow, const QString &field) const
 {
-    if (!m_ds || !m_ds->active() || dsRow < 0 || dsRow >= m_ds->recordCount())
+    if (!m_ds || !m_ds->active() || dsRow < 0 || dsRow >= m_ds->loadedCount())
         return {};
     db::Field *f = m_ds->findField(field);
     return f ? m_ds->valueAt(dsRow, f->index()) : QVariant();
@@ -203,7 +203,12 @@ void GridModel::ensureFetched(int ds)
     Changing guard(m_changing);
     if (!m_ds || mapped() || ds < m_fetched)
         return;
-    const int to = std::min(m_ds->recordCount(), std::max(ds + 1, m_fetched + FetchBlock));
+    const int want = std::max(ds + 1, m_fetched + FetchBlock);
+    while (m_ds->loadedCount() < want && m_ds->hasMore())
+        m_ds->fetchMore();  // the next set from the server
+    const int to = std::min(m_ds->loadedCount(), want);
+    if (to <= m_fetched)
+        return;
     beginInsertRows({}, m_fetched, to - 1);
     m_fetched = to;
     endInsertRows();
@@ -230,7 +235,7 @@ QVector<int> GridModel::allRows() const
 
 bool GridModel::canFetchMore(const QModelIndex &parent) const
 {
-    return !parent.isValid() && m_ds && !mapped() && m_fetched < m_ds->recordCount();
+    return !parent.isValid() && m_ds && !mapped() && (m_fetched < m_ds->loadedCount() || m_ds->hasMore());
 }
 
 void GridModel::fetchMore(const QModelIndex &parent)
@@ -309,7 +314,7 @@ void GridModel::buildRows()
         return;
     }
     if (!mapped()) {
-        m_fetched = std::min(m_ds->recordCount(), FetchBlock);
+        m_fetched = std::min(m_ds->loadedCount(), FetchBlock);
         return;
     }
     m_searched.clear();
@@ -611,7 +616,7 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
         return {};
     }
     const int r = dsRow(vr);
-    if (r < 0 || r >= m_ds->recordCount())
+    if (r < 0 || r >= m_ds->loadedCount())
         return {};
     const GridColumn &col = m_cols.at(c);
     switch (role) {
