@@ -5,6 +5,7 @@ int runBillWindowTests(int argc, char **argv);
 int runBillLinesTests(int argc, char **argv);
 int runBillSaveTests(int argc, char **argv);
 int runBillPickersTests(int argc, char **argv);
+int runStockCountTests(int argc, char **argv);
 
 int main(int argc, char **argv)
 {
@@ -14,5 +15,6 @@ int main(int argc, char **argv)
     failed += runBillLinesTests(argc, argv);
     failed += runBillSaveTests(argc, argv);
     failed += runBillPickersTests(argc, argv);
+    failed += runStockCountTests(argc, argv);
     return failed;
 }
