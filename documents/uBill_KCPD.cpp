@@ -23,7 +23,7 @@ TfrmBill_KCPD::TfrmBill_KCPD(QWidget *parent) : TfrmBaseBill(parent)
     edQuantity->setProperty("handlesEnter", false);
     edamount = new ui::CalcEdit(edQuantity->parentWidget());
     edamount->setObjectName(QStringLiteral("edamount"));
-    edamount->setFixedWidth(90);
+    edamount->setFixedWidth(80);
     edamount->setValue(1);
     const int at = stripLayout->indexOf(btnAddGoods);
     stripLayout->insertWidget(at, edamount);
