@@ -82,6 +82,7 @@ void TfrmBaseReport::FormCreate()
         cxDateEdit1->setDate(QDate::currentDate());
     if (cxDateEdit2)
         cxDateEdit2->setDate(QDate::currentDate());
+    DataSource1StateChange();
 }
 
 void TfrmBaseReport::DataSource1StateChange()
