@@ -287,7 +287,6 @@ CREATE TABLE tb_in_out_main (
   original_bill_no varchar(30) DEFAULT NULL,
   guid varchar(50) DEFAULT NULL,
   PRIMARY KEY (id),
-  UNIQUE KEY uq_main_guid (guid),
   KEY idx_main_guid (guid, sign, in_store_id, out_store_id, create_date),
   KEY idx_main_sign (sign, id),
   KEY idx_main_date (create_date),
