@@ -775,7 +775,8 @@ INSERT INTO tb_employee (emp_no, emp_name, pym, create_date, is_stop, del)
 VALUES ('admin', '管理员', 'GLY', NOW(), 0, 0),
        ('test', '测试用户', 'CSYH', NOW(), 0, 0);
 
--- every caption whose window or dialog is opened after a can_read test
+-- every caption whose window or dialog is opened after a can_read test, and "单据查询", the
+-- caption under which the document search prints and exports
 INSERT INTO tb_module (module_name) VALUES
   ('公司信息'), ('仓库'), ('部门'), ('职员'), ('计量单位'), ('往来单位'), ('货品'), ('期初库存'),
   ('用户角色'), ('用户'),
@@ -787,4 +788,4 @@ INSERT INTO tb_module (module_name) VALUES
   ('客户销售汇总表'), ('客户销售明细表'), ('货品销售汇总表'), ('货品销售明细表'),
   ('部门生产汇总表'), ('部门生产明细表'), ('产品入库汇总表'), ('产品入库明细表'),
   ('部门领料汇总表'), ('部门领料明细表'), ('货品领用汇总表'), ('货品领用明细表'),
-  ('借进货品查询'), ('借出货品查询'), ('查找单据'), ('操作日志'), ('清除数据');
+  ('借进货品查询'), ('借出货品查询'), ('查找单据'), ('单据查询'), ('操作日志'), ('清除数据');

@@ -331,7 +331,8 @@ private slots:
         QCOMPARE(c->scalar(QStringLiteral("select count(*) from tb_company")).toInt(), 1);
         QCOMPARE(sorted(texts(c->query(QStringLiteral("select emp_no from tb_employee")))), list({"admin", "test"}));
         QCOMPARE(c->scalar(QStringLiteral("select count(*) from tb_user")).toInt(), 0);
-        // the captions the main window tests for can_read, in the order of its action list
+        // the captions the main window tests for can_read, in the order of its action list, and the
+        // document search's window caption, under which it prints and exports
         QCOMPARE(texts(c->query(QStringLiteral("select module_name from tb_module order by id"))),
                  list({"公司信息", "仓库", "部门", "职员", "计量单位", "往来单位", "货品", "期初库存", "用户角色", "用户",
                        "采购入库", "销售退货", "生产入库", "退料入库", "借货入库", "借出还入", "采购退货", "销售出库",
@@ -340,7 +341,7 @@ private slots:
                        "货品采购汇总表", "货品采购明细表", "客户销售汇总表", "客户销售明细表", "货品销售汇总表",
                        "货品销售明细表", "部门生产汇总表", "部门生产明细表", "产品入库汇总表", "产品入库明细表",
                        "部门领料汇总表", "部门领料明细表", "货品领用汇总表", "货品领用明细表", "借进货品查询",
-                       "借出货品查询", "查找单据", "操作日志", "清除数据"}));
+                       "借出货品查询", "查找单据", "单据查询", "操作日志", "清除数据"}));
     }
 
     void uniqueKeys_data()
