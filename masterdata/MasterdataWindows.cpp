@@ -4,11 +4,19 @@
 #include "TfrmCompany.h"
 #include "TfrmListRole.h"
 #include "TfrmListUser.h"
+#include "uListDepart.h"
+#include "uListEmployee.h"
+#include "uListStore.h"
+#include "uListUnit.h"
 
 #include "core/WindowCatalog.h"
 
 void addMasterdataWindows()
 {
+    windows::addList<TfrmListStore>(QStringLiteral("TfrmListStore"));
+    windows::addList<TfrmListDepart>(QStringLiteral("TfrmListDepart"));
+    windows::addList<TfrmListEmployee>(QStringLiteral("TfrmListEmployee"));
+    windows::addList<TfrmListUnit>(QStringLiteral("TfrmListUnit"));
     windows::addList<TfrmListRole>(QStringLiteral("TfrmListRole"));
     windows::addList<TfrmListUser>(QStringLiteral("TfrmListUser"));
     windows::addDialog<TfrmCompany>(QStringLiteral("TfrmCompany"));

@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -25,6 +26,7 @@ Grid::Grid(QWidget *parent)
       m_view(new GridView(this)),
       m_delegate(new GridDelegate(this)),
       m_findPanel(new QWidget(this)),
+      m_groupBox(new QPushButton(this)),
       m_findEdit(new QLineEdit(m_findPanel)),
       m_findButton(new QPushButton(widgetText(QStringLiteral("FindPanelFind"), QStringLiteral("查找")), m_findPanel)),
       m_clearButton(new QPushButton(widgetText(QStringLiteral("FindPanelClear"), QStringLiteral("清除")), m_findPanel)),
@@ -42,6 +44,17 @@ Grid::Grid(QWidget *parent)
     fl->addWidget(m_findButton);
     fl->addWidget(m_clearButton);
     m_findPanel->hide();
+    m_groupBox->setObjectName(QStringLiteral("groupBox"));
+    m_groupBox->setFlat(true);
+    m_groupBox->setMinimumHeight(34);
+    m_groupBox->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding-left: 8px; color: #606060;"
+                                             " background: #e8e8e8; border: none; }"));
+    m_groupBox->hide();
+    connect(m_groupBox, &QPushButton::clicked, this, [this] {
+        if (groupColumn() >= 0)
+            setGroupColumn(-1);
+    });
+    updateGroupBox();
     m_bandBar->hide();
     m_footer->hide();
 
@@ -49,6 +62,7 @@ Grid::Grid(QWidget *parent)
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(0);
     l->addWidget(m_findPanel);
+    l->addWidget(m_groupBox);
     l->addWidget(m_bandBar);
     l->addWidget(m_view, 1);
     l->addWidget(m_footer);
@@ -70,6 +84,7 @@ Grid::Grid(QWidget *parent)
 
     connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this, &Grid::onViewCurrentChanged);
     QHeaderView *h = m_view->horizontalHeader();
+    h->viewport()->installEventFilter(this);
     connect(h, &QHeaderView::sectionResized, this, [this](int c, int, int w) {
         if (c >= 0 && c < columnCount() && !m_autoWidth && w > 0)  // hiding a column keeps its width
             m_model->column(c).width = w;
@@ -291,6 +306,41 @@ void Grid::setGroupColumn(int c)
     if (!commitEditor())
         return;
     m_model->setGroupColumn(c);
+    updateGroupBox();
+}
+
+void Grid::setGroupBoxVisible(bool on) { m_groupBox->setVisible(on); }
+bool Grid::groupBoxVisible() const { return !m_groupBox->isHidden(); }
+QString Grid::groupBoxText() const { return m_groupBox->text(); }
+
+void Grid::updateGroupBox()
+{
+    const int c = groupColumn();
+    if (c >= 0 && c < columnCount())
+        m_groupBox->setText(QStringLiteral("【%1】  ✕").arg(column(c).caption));
+    else
+        m_groupBox->setText(widgetText(QStringLiteral("GridGroupByBox"), QStringLiteral("拖动列标题到此处以按该列分组")));
+}
+
+bool Grid::eventFilter(QObject *o, QEvent *e)
+{
+    QHeaderView *h = m_view->horizontalHeader();
+    if (o == h->viewport() && groupBoxVisible()) {
+        auto *me = static_cast<QMouseEvent *>(e);
+        if (e->type() == QEvent::MouseButtonPress && me->button() == Qt::LeftButton
+            && h->cursor().shape() != Qt::SplitHCursor)
+            m_dragSection = h->logicalIndexAt(me->position().toPoint());
+        else if (e->type() == QEvent::MouseButtonRelease && m_dragSection >= 0) {
+            const int section = m_dragSection;
+            m_dragSection = -1;
+            const QPoint at = m_groupBox->mapFromGlobal(me->globalPosition().toPoint());
+            if (m_groupBox->rect().contains(at)) {
+                setGroupColumn(section);
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(o, e);
 }
 
 void Grid::expandAll() { m_model->expandAll(true); }

@@ -77,6 +77,11 @@ public:
     void setOddRowColor(const QColor &c);
     void setEmptyText(const QString &text) { m_emptyText = text; }
     const QString &emptyText() const { return m_emptyText; }
+    // The group-by box above the columns: a column header dragged onto it groups by that column;
+    // a click on the box's column ungroups.
+    void setGroupBoxVisible(bool on);
+    bool groupBoxVisible() const;
+    QString groupBoxText() const;
     void setFooterVisible(bool on);
     bool footerVisible() const;
     void setAllowAppend(bool on) { m_allowAppend = on; }
@@ -141,11 +146,15 @@ private:
     void syncCurrent();
     void fitAutoWidth();
     void updateBars();
+    void updateGroupBox();
+    bool eventFilter(QObject *o, QEvent *e) override;
 
     GridModel *m_model;
     GridView *m_view;
     GridDelegate *m_delegate;
     QWidget *m_findPanel;
+    QPushButton *m_groupBox;
+    int m_dragSection = -1;  // header section pressed, dragged towards the group-by box
     QLineEdit *m_findEdit;
     QPushButton *m_findButton;
     QPushButton *m_clearButton;

@@ -26,6 +26,15 @@ QString csvField(const QString &s)
 
 }  // namespace
 
+CellDate cellDate(const QVariant &v)
+{
+    // a date is its calendar day: going through local midnight would shift it where midnight does not exist
+    if (v.typeId() == QMetaType::QDate)
+        return {v.toDate(), QTime(0, 0), false};
+    const QDateTime dt = v.toDateTime();
+    return {dt.date(), dt.time(), dt.time() != QTime(0, 0)};
+}
+
 void writeCsv(const ExportSource &src, const QString &path)
 {
     QFile f(path);
@@ -88,10 +97,10 @@ void writeXlsx(const ExportSource &src, const QString &path)
             } else if (v.typeId() == QMetaType::Bool) {
                 worksheet_write_boolean(ws, row, col, v.toBool(), nullptr);
             } else if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime) {
-                const QDateTime dt = v.toDateTime();
-                lxw_datetime x{dt.date().year(), dt.date().month(), dt.date().day(), dt.time().hour(), dt.time().minute(),
-                               double(dt.time().second())};
-                worksheet_write_datetime(ws, row, col, &x, dt.time() == QTime(0, 0) ? date : dateTime);
+                const CellDate cd = cellDate(v);
+                lxw_datetime x{cd.date.year(), cd.date.month(), cd.date.day(), cd.time.hour(), cd.time.minute(),
+                               cd.time.second() + cd.time.msec() / 1000.0};
+                worksheet_write_datetime(ws, row, col, &x, cd.hasTime ? dateTime : date);
             } else {
                 worksheet_write_string(ws, row, col, v.toString().toUtf8().constData(), nullptr);
             }

@@ -2,7 +2,9 @@
 // Writers of a grid's rows as CSV (UTF-8), XLSX (libxlsxwriter) and XLS (BIFF8 workbook in an OLE2
 // compound file of our own). Every writer throws std::runtime_error when the file cannot be written.
 
+#include <QDate>
 #include <QString>
+#include <QTime>
 #include <QVariant>
 
 namespace ui {
@@ -25,6 +27,14 @@ public:
 void writeCsv(const ExportSource &src, const QString &path);
 void writeXlsx(const ExportSource &src, const QString &path);
 void writeXls(const ExportSource &src, const QString &path);  // more than 65535 rows go on to further sheets
+
+// The calendar day and time of a date or date-time cell; hasTime false for a date or a midnight.
+struct CellDate {
+    QDate date;
+    QTime time;
+    bool hasTime;
+};
+CellDate cellDate(const QVariant &v);
 
 // The stream bytes of a compound file holding one stream (used by the XLS writer).
 QByteArray compoundFile(const QString &streamName, QByteArray stream);

@@ -76,6 +76,7 @@ void Grid::applyLayout(const QJsonObject &o)
                                                                                              : Qt::AscendingOrder);
     const QString group = o.value(QStringLiteral("group")).toString();
     m_model->setGroupColumn(group.isEmpty() ? -1 : columnOf(group));
+    updateGroupBox();
     updateBars();
 }
 

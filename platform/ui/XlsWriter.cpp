@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QHash>
 #include <QtEndian>
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -143,20 +144,29 @@ public:
             id = 0x003C;
         };
         for (const QString &full : m_strings) {
-            const QString s = full.left(32767);
-            if (MaxRecord - cur.b.size() < 5)
+            QString s = full.left(32767);
+            if (s.size() == 32767 && s.back().isHighSurrogate())
+                s.chop(1);
+            // text that fits in 8 bits goes in the compressed form, one byte a character
+            const bool wide = std::any_of(s.cbegin(), s.cend(), [](QChar c) { return c.unicode() > 0xFF; });
+            const int charBytes = wide ? 2 : 1;
+            // the string's header and its first character (a surrogate pair) in one record
+            if (MaxRecord - cur.b.size() < 3 + 2 * charBytes)
                 flush();
             cur.u16(int(s.size()));
-            cur.u8(1);
+            cur.u8(wide ? 1 : 0);
             int at = 0;
             while (at < s.size()) {
-                const int room = (MaxRecord - int(cur.b.size())) / 2;
-                const int n = std::min(room, int(s.size()) - at);
-                cur.utf16(s.mid(at, n));
+                const int room = (MaxRecord - int(cur.b.size())) / charBytes;
+                int n = std::min(room, int(s.size()) - at);
+                // a surrogate pair never straddles two records
+                if (n > 0 && at + n < s.size() && s.at(at + n - 1).isHighSurrogate())
+                    --n;
+                appendChars(cur, s.mid(at, n), wide);
                 at += n;
                 if (at < s.size()) {
                     flush();
-                    cur.u8(1);
+                    cur.u8(wide ? 1 : 0);
                 }
             }
         }
@@ -165,15 +175,23 @@ public:
     }
 
 private:
+    static void appendChars(Bytes &b, const QString &s, bool wide)
+    {
+        if (wide)
+            b.utf16(s);
+        else
+            for (QChar c : s)
+                b.u8(c.unicode());
+    }
     QHash<QString, int> m_index;
     QVector<QString> m_strings;
     int m_total = 0;
 };
 
-double serialDate(const QDateTime &dt)
+double serialDate(const CellDate &d)
 {
-    const qint64 days = QDate(1899, 12, 30).daysTo(dt.date());
-    return double(days) + dt.time().msecsSinceStartOfDay() / 86400000.0;
+    const qint64 days = QDate(1899, 12, 30).daysTo(d.date);
+    return double(days) + d.time.msecsSinceStartOfDay() / 86400000.0;
 }
 
 QByteArray labelCell(int row, int col, int xfIndex, int sst)
@@ -241,9 +259,9 @@ QByteArray sheetStream(const ExportSource &src, int firstRow, int lastRow, Strin
                 d.u8(0);
                 record(out, 0x0205, d.b);
             } else if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime) {
-                const QDateTime dt = v.toDateTime();
-                d.u16(dt.time() == QTime(0, 0) ? XfDate : XfDateTime);
-                d.f64(serialDate(dt));
+                const CellDate cd = cellDate(v);
+                d.u16(cd.hasTime ? XfDateTime : XfDate);
+                d.f64(serialDate(cd));
                 record(out, 0x0203, d.b);
             } else {
                 record(out, 0x00FD, labelCell(row, c, XfDefault, sst.index(v.toString())));

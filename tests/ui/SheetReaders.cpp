@@ -160,18 +160,29 @@ QStringList sharedStrings(const QVector<Record> &globals)
         at += 3;
         if (flags & 0x0C)
             bad("rich or extended strings are not written");
-        QString s;
-        while (s.size() < cch) {
-            if (need())
+        // each record's piece is decoded on its own, as strict readers do: a surrogate pair split
+        // between two records is an error
+        QString s, piece;
+        auto endPiece = [&] {
+            if (!piece.isEmpty() && (piece.back().isHighSurrogate() || piece.front().isLowSurrogate()))
+                bad("a character split between two records");
+            s += piece;
+            piece.clear();
+        };
+        while (s.size() + piece.size() < cch) {
+            if (need()) {
+                endPiece();
                 flags = quint8(parts[part].at(at++));  // a continued string repeats its flag
+            }
             if (flags & 1) {
-                s += QChar(u16(parts[part], at));
+                piece += QChar(u16(parts[part], at));
                 at += 2;
             } else {
-                s += QChar(char16_t(quint8(parts[part].at(at))));
+                piece += QChar(char16_t(quint8(parts[part].at(at))));
                 at += 1;
             }
         }
+        endPiece();
         out.append(s);
     }
     return out;

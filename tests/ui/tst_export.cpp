@@ -47,6 +47,23 @@ private:
     QString m_long;
 };
 
+// One column of given values.
+class ListSource : public ui::ExportSource {
+public:
+    explicit ListSource(QVariantList values) : m_values(std::move(values)) {}
+    int columnCount() const override { return 1; }
+    QString caption(int) const override { return QStringLiteral("值"); }
+    int width(int) const override { return 80; }
+    int rowCount() const override { return int(m_values.size()); }
+    bool isGroupRow(int) const override { return false; }
+    QString groupText(int) const override { return {}; }
+    QVariant value(int r, int) const override { return m_values.at(r); }
+    QString text(int r, int c) const override { return value(r, c).toString(); }
+
+private:
+    QVariantList m_values;
+};
+
 }  // namespace
 
 class tst_Export : public QObject {
@@ -170,6 +187,67 @@ private slots:
         QCOMPARE(sheets[2].cells.last().at(0).toDouble(), 149999.0);
         QCOMPARE(sheets[2].cells.last().at(1).toString(), QStringLiteral("货品2999"));
         QCOMPARE(sheets[2].cells.last().at(2).toDouble(), 74999.5);
+    }
+
+    void longTextOutsideTheBasicPlaneReadsBackWithAStrictReader()
+    {
+        // long strings of surrogate pairs behind prefixes of every parity, so that record ends fall
+        // between the two halves of a pair unless the writer keeps pairs whole
+        const QString pair = QString::fromUtf8("\xF0\xA0\x80\x80");     // U+20000
+        const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");    // U+1F600
+        QVariantList values;
+        for (int k = 0; k < 8; ++k)
+            values << QString(k, QLatin1Char('x')) + (k % 2 ? pair : emoji).repeated(4500) + QStringLiteral("尾");
+        values << QStringLiteral("abc") << pair;
+        const ListSource src(values);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("wide.xls"));
+        ui::writeXls(src, path);
+        const QVector<Sheet> sheets = readXls(path);
+        QCOMPARE(sheets.size(), 1);
+        for (int r = 0; r < values.size(); ++r)
+            QCOMPARE(sheets[0].at(r + 1, 0).toString(), values[r].toString());
+    }
+
+    void eightBitTextIsStoredCompressed()
+    {
+        const QString latin = QString(30000, QLatin1Char('a')) + QChar(0xE9);  // é fits in 8 bits
+        const ListSource src({latin, QStringLiteral("中文")});
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("latin.xls"));
+        ui::writeXls(src, path);
+        QVERIFY2(QFileInfo(path).size() < 40000, "one byte a character");
+        const QVector<Sheet> sheets = readXls(path);
+        QCOMPARE(sheets[0].at(1, 0).toString(), latin);
+        QCOMPARE(sheets[0].at(2, 0).toString(), QStringLiteral("中文"));
+    }
+
+    void dateIsWrittenFromItsCalendarDayWhereMidnightDoesNotExist_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("xls") << QStringLiteral("xls");
+        QTest::newRow("xlsx") << QStringLiteral("xlsx");
+    }
+
+    void dateIsWrittenFromItsCalendarDayWhereMidnightDoesNotExist()
+    {
+        QFETCH(QString, kind);
+        // a zone whose summer time starts at midnight on the first Sunday of November (2024-11-03)
+        const QByteArray oldTz = qgetenv("TZ");
+        qputenv("TZ", "XST3XDT,M11.1.0/0,M2.3.0/0");
+        struct Restore {
+            QByteArray tz;
+            ~Restore() { tz.isNull() ? qunsetenv("TZ") : qputenv("TZ", tz); }
+        } restore{oldTz};
+        const QDate day(2024, 11, 3);
+        QVERIFY2(QDate(day).startOfDay().time() != QTime(0, 0), "midnight of that day does not exist here");
+        const ListSource src({day, QDateTime(QDate(2024, 11, 4), QTime(9, 30))});
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("d.") + kind);
+        kind == QLatin1String("xls") ? ui::writeXls(src, path) : ui::writeXlsx(src, path);
+        const QVector<Sheet> sheets = kind == QLatin1String("xls") ? readXls(path) : readXlsx(path);
+        QCOMPARE(sheets[0].at(1, 0).toDouble(), double(QDate(1899, 12, 30).daysTo(day)));
+        QCOMPARE(sheets[0].at(2, 0).toDouble(), serial(QDateTime(QDate(2024, 11, 4), QTime(9, 30))));
     }
 
     void unwritableFileThrows()
