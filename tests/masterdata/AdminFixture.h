@@ -38,8 +38,9 @@ inline void typeIntoCell(ui::Grid *g, int row, int column, const QString &text)
     const QModelIndex i = v->model()->index(row, column);
     v->setCurrentIndex(i);
     v->edit(i);
-    auto *ed = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    auto *ed = qobject_cast<QLineEdit *>(v->indexWidget(i));
     QVERIFY(ed);
+    ed->setFocus();
     ed->selectAll();
     ed->insert(text);
     QTest::keyClick(ed, Qt::Key_Tab);

@@ -103,7 +103,7 @@ private slots:
         auto w = company();
         w->show();
         w->edtContact->setFocus();
-        QTest::keyClicks(w->edtContact, QStringLiteral("王五"));
+        QTest::keyClicks(w->edtContact, QStringLiteral("Wang"));
         w->btnsave->click();
         QCOMPARE(f.p.last().title, QStringLiteral("权限验证失败"));
         QCOMPARE(f.p.last().text, QStringLiteral("您没有操作此项目的权限！"));
