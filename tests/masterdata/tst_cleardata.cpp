@@ -115,6 +115,25 @@ private slots:
         QCOMPARE(f.count(QStringLiteral("tb_user")), 1);
     }
 
+    void clearedOpeningStockAndDocumentsLeaveNoStock()
+    {
+        AdminFixture f;
+        f.signIn(1);
+        fill(f);
+        const auto stock = [&] {
+            f.dm->execSQL(QStringLiteral("call sp_store_goods(0, '', 0)"));
+            return f.dm->FDConnection1.scalar(QStringLiteral("select count(*) from temp_store_goods where quantity<>0"))
+                .toInt();
+        };
+        QVERIFY(stock() > 0);
+        auto w = clearing();
+        w->cbStoreBegin->setChecked(true);
+        w->cbBill->setChecked(true);
+        f.p.answers << true;
+        w->btnsave->click();
+        QCOMPARE(stock(), 0);
+    }
+
     void nothingTickedStillReportsSuccess()
     {
         AdminFixture f;
