@@ -1,22 +1,34 @@
 #include "uMain.h"
 
+#include "uAbout.h"
 #include "uBaseEdit.h"
 #include "uBaseList.h"
 #include "uFunction.h"
 #include "udm.h"
 
+#include "platform/ui/LargeButtonBar.h"
+#include "platform/ui/NavBar.h"
 #include "platform/ui/Texts.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QDesktopServices>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTextEdit>
+#include <QUrl>
 #include <QVBoxLayout>
-#include <QToolBar>
 
 TfrmMain *frmMain = nullptr;
+
+std::function<void(const QUrl &)> TfrmMain::shellOpen = [](const QUrl &url) { QDesktopServices::openUrl(url); };
 
 TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
 {
@@ -28,35 +40,36 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     f.setPixelSize(15);
     setFont(f);
 
-    toolBar = addToolBar(QStringLiteral("工具栏"));
-    toolBar->setObjectName(QStringLiteral("toolBar"));
-    toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    toolBar->setMovable(false);
-    dxBarLargeButton12 = toolBar->addAction(QStringLiteral("更换用户"));
-    dxBarLargeButton12->setObjectName(QStringLiteral("dxBarLargeButton12"));
-    dxBarLargeButton13 = toolBar->addAction(QStringLiteral("退出系统"));
-    dxBarLargeButton13->setObjectName(QStringLiteral("dxBarLargeButton13"));
-    connect(dxBarLargeButton12, &QAction::triggered, this, &TfrmMain::dxBarLargeButton12Click);
-    connect(dxBarLargeButton13, &QAction::triggered, this, &TfrmMain::dxBarLargeButton13Click);
+    makeActions();
+    makeMenus();
+    makeToolbars();
+    makeNavBar();
 
-    cxPageControl1 = new QTabWidget(this);
+    cxPageControl1 = new QTabWidget;
     cxPageControl1->setObjectName(QStringLiteral("cxPageControl1"));
+    cxPageControl1->setDocumentMode(true);
     tabHome = new QWidget(cxPageControl1);
     tabHome->setObjectName(QStringLiteral("tabHome"));
+    dashboard = nullptr;
     cxPageControl1->addTab(tabHome, QStringLiteral("首页"));
-    setCentralWidget(cxPageControl1);
 
-    sb = new QStatusBar(this);
-    sb->setObjectName(QStringLiteral("sb"));
-    const int widths[4] = {200, 120, 200, 0};
-    for (int i = 0; i < 4; ++i) {
-        m_panels[i] = new QLabel(sb);
-        m_panels[i]->setObjectName(QStringLiteral("sbPanel%1").arg(i));
-        if (widths[i])
-            m_panels[i]->setFixedWidth(widths[i]);
-        sb->addWidget(m_panels[i], widths[i] ? 0 : 1);
-    }
-    setStatusBar(sb);
+    cxSplitter1 = new QSplitter(Qt::Horizontal, this);
+    cxSplitter1->setObjectName(QStringLiteral("cxSplitter1"));
+    cxSplitter1->addWidget(dxNavBar1);
+    cxSplitter1->addWidget(cxPageControl1);
+    cxSplitter1->setStretchFactor(0, 0);
+    cxSplitter1->setStretchFactor(1, 1);
+    cxSplitter1->setChildrenCollapsible(false);
+    cxSplitter1->setHandleWidth(5);
+    cxSplitter1->setSizes({161, 1000});
+    dxNavBar1->setMinimumWidth(120);
+    setCentralWidget(cxSplitter1);
+
+    makeStatusBar();
+    store.addProperty(QStringLiteral("dxNavBar1"), dxNavBar1, "activeGroupIndex");
+
+    // Enter moves the focus, here and in every docked window
+    qApp->installEventFilter(this);
 
     Timer1.setInterval(1000);
     connect(&Timer1, &QTimer::timeout, this, &TfrmMain::Timer1Timer);
@@ -66,9 +79,31 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
 
 TfrmMain::~TfrmMain()
 {
+    qApp->removeEventFilter(this);
     Timer1.stop();
+    FormDestroy();
     if (frmMain == this)
         frmMain = nullptr;
+}
+
+void TfrmMain::makeStatusBar()
+{
+    sb = new QStatusBar(this);
+    sb->setObjectName(QStringLiteral("sb"));
+    sb->setSizeGripEnabled(false);
+    const int widths[4] = {200, 120, 200, 0};
+    for (int i = 0; i < 4; ++i) {
+        m_panels[i] = new QLabel(sb);
+        m_panels[i]->setObjectName(QStringLiteral("sbPanel%1").arg(i));
+        m_panels[i]->setContentsMargins(4, 0, 4, 0);
+        // a panel is at least as wide as its design and always wide enough for its text
+        if (widths[i])
+            m_panels[i]->setMinimumWidth(widths[i]);
+        sb->addWidget(m_panels[i], widths[i] ? 0 : 1);
+    }
+    const QFontMetrics fm(m_panels[1]->font());
+    m_panels[1]->setMinimumWidth(qMax(120, fm.horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) + 12));
+    setStatusBar(sb);
 }
 
 void TfrmMain::FormCreate()
@@ -76,6 +111,12 @@ void TfrmMain::FormCreate()
     // the widgets' own texts in Chinese
     ui::loadWidgetTexts(getAppPath() + QStringLiteral("DevChs.ini"));
     Timer1Timer();
+}
+
+void TfrmMain::FormDestroy()
+{
+    if (m_shown)
+        store.save(ui::LayoutStore::pathFor(objectName()));
 }
 
 QString TfrmMain::panelText(int i) const { return i >= 0 && i < 4 ? m_panels[i]->text() : QString(); }
@@ -99,6 +140,7 @@ void TfrmMain::closeEvent(QCloseEvent *event)
 
 void TfrmMain::FormShow()
 {
+    store.restore(ui::LayoutStore::pathFor(objectName()));
     userLogin();
     if (frmDM && frmDM->user)
         initData();
@@ -131,17 +173,96 @@ void TfrmMain::dxBarLargeButton13Click()
         close();
 }
 
-void TfrmMain::openDocked(QAction *action, const std::function<TfrmBaseList *(QWidget *)> &make)
+// ---- Enter
+
+bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
 {
-    const QString caption = action->text();
-    if (!frmDM || !frmDM->checkUserRight(caption, QStringLiteral("can_read"))) {
-        showWarning(this, QStringLiteral("权限验证失败"), QStringLiteral("您没有操作此项目的权限！"));
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+        const auto *k = static_cast<QKeyEvent *>(event);
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
+            && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier)))
+            FormKeyPress(static_cast<QWidget *>(watched));
+    }
+    return QMainWindow::eventFilter(watched, event);  // the key goes on to the control
+}
+
+bool TfrmMain::FormKeyPress(QWidget *receiver)
+{
+    // once per key press: at the control that has the focus, in this window
+    if (receiver != QApplication::focusWidget() || receiver->window() != this)
+        return false;
+    // grids and multi-line texts take Enter themselves (next cell, new line)
+    for (QWidget *w = receiver; w && w != this; w = w->parentWidget())
+        if (qobject_cast<QAbstractItemView *>(w) || qobject_cast<QTextEdit *>(w) || qobject_cast<QPlainTextEdit *>(w))
+            return false;
+    QWidget *next = receiver->nextInFocusChain();
+    while (next && next != receiver) {
+        if (next->window() == this && next->isVisible() && next->isEnabled() && (next->focusPolicy() & Qt::TabFocus)
+            && !next->focusProxy())
+            break;
+        next = next->nextInFocusChain();
+    }
+    if (!next || next == receiver)
+        return false;
+    next->setFocus(Qt::TabFocusReason);
+    return true;
+}
+
+// ---- opening windows
+
+bool TfrmMain::checkRead(QAction *action)
+{
+    if (frmDM && frmDM->checkUserRight(action->text(), QStringLiteral("can_read")))
+        return true;
+    showWarning(this, QStringLiteral("权限验证失败"), QStringLiteral("您没有操作此项目的权限！"));
+    return false;
+}
+
+void TfrmMain::executeDocked(QAction *action, const QString &windowClass)
+{
+    const windows::ListMaker make = windows::listMaker(windowClass);
+    if (make)
+        openDocked(action, make);
+}
+
+void TfrmMain::executeDialog(QAction *action, const QString &windowClass)
+{
+    const windows::DialogMaker make = windows::dialogMaker(windowClass);
+    if (!make || !checkRead(action))
+        return;
+    QDialog *d = nullptr;
+    runStep(this, [&] { d = make(this); });
+    if (!d)
+        return;
+    runStep(this, [&] { d->exec(); });
+    delete d;
+}
+
+void TfrmMain::executeAbout(QAction *, const QString &)
+{
+    TfrmAbout about(this);
+    about.exec();
+}
+
+void TfrmMain::executeWeb(QAction *, const QString &)
+{
+    const QString url = frmDM ? frmDM->settings().productUrl.trimmed() : QString();
+    if (url.isEmpty()) {
+        showInfo(this, QStringLiteral("提示"), QStringLiteral("没有设置作者网站的地址。"));
         return;
     }
+    shellOpen(QUrl::fromUserInput(url));
+}
+
+void TfrmMain::openDocked(QAction *action, const windows::ListMaker &make)
+{
+    if (!checkRead(action))
+        return;
     QWidget *tab = m_docked.value(action);
     if (!tab) {
         tab = new QWidget;
-        cxPageControl1->addTab(tab, caption);
+        tab->setObjectName(action->objectName() + QStringLiteral("Tab"));
+        cxPageControl1->addTab(tab, action->icon(), action->text());
         m_docked.insert(action, tab);
         auto *l = new QVBoxLayout(tab);
         l->setContentsMargins(0, 0, 0, 0);

@@ -49,7 +49,6 @@ HttpSession::HttpSession()
     curl_easy_setopt(c, CURLOPT_USERAGENT, userAgent());
     curl_easy_setopt(c, CURLOPT_COOKIEFILE, "");  // cookies in memory, for this session only
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 30L);
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);  // a stalled transfer fails after a minute
@@ -70,11 +69,20 @@ void HttpSession::prepare(const QString &url)
     m_url = url.toUtf8();
     m_errorBuffer[0] = 0;
     curl_easy_setopt(c, CURLOPT_URL, m_url.constData());
+    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, redirectProtocols(url));
+    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, 0L);
+}
+
+const char *HttpSession::redirectProtocols(const QString &url)
+{
+    return url.startsWith(QLatin1String("https:"), Qt::CaseInsensitive) ? "https" : "http,https";
 }
 
 void HttpSession::perform()
 {
     const CURLcode rc = curl_easy_perform(handle(m_curl));
+    if (rc == CURLE_UNSUPPORTED_PROTOCOL && m_url.startsWith("https:"))
+        throw std::runtime_error("服务器把 https 地址转向了不安全的地址，已拒绝");
     if (rc != CURLE_OK)
         throw std::runtime_error(m_errorBuffer[0] ? m_errorBuffer : curl_easy_strerror(rc));
 }
@@ -99,10 +107,11 @@ HeadReply HttpSession::head(const QString &url)
     return r;
 }
 
-long HttpSession::get(const QString &url, const QString &range, const Sink &sink)
+long HttpSession::get(const QString &url, const QString &range, const Sink &sink, qint64 timeoutMs)
 {
     CURL *c = handle(m_curl);
     prepare(url);
+    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, long(timeoutMs));
     m_range = range.toLatin1();
     curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);

@@ -25,8 +25,10 @@ public:
 
     // HEAD following redirects; throws std::runtime_error on a transport failure.
     HeadReply head(const QString &url);
-    // GET of one range ("0-20479", "20480-"), no redirects; returns the status.
-    long get(const QString &url, const QString &range, const Sink &sink);
+    // GET of one range ("0-20479", "20480-"), no redirects, ended after timeoutMs; returns the status.
+    long get(const QString &url, const QString &range, const Sink &sink, qint64 timeoutMs = 0);
+    // Protocols a redirect from url may go to: never from https down to http.
+    static const char *redirectProtocols(const QString &url);
 
     static const char *acceptHeader();
     static const char *userAgent();

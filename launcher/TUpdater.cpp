@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocale>
 #include <QProcess>
@@ -106,6 +107,28 @@ QString TUpdater::targetPath(const QString &filePath) const
     return m_setup.programFolder + clean;
 }
 
+bool TUpdater::leavesProgramFolder(const QString &target) const
+{
+    const QString root = QFileInfo(m_setup.programFolder).canonicalFilePath();
+    if (root.isEmpty())
+        return true;
+    const QString relative = target.mid(m_setup.programFolder.size());
+    QString at = m_setup.programFolder;
+    for (const QString &part : relative.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        at += part;
+        const QFileInfo fi(at);
+        if (fi.isSymLink())
+            return true;
+        if (fi.exists()) {
+            const QString canonical = fi.canonicalFilePath();
+            if (canonical != root && !canonical.startsWith(root + QLatin1Char('/')))
+                return true;
+        }
+        at += QLatin1Char('/');
+    }
+    return false;
+}
+
 void TUpdater::processEvents() { QCoreApplication::processEvents(); }
 
 bool TUpdater::run()
@@ -153,6 +176,8 @@ void TUpdater::updateRow(const QString &fileName, const QDateTime &modifyTime, c
     const QString target = targetPath(filePath);
     if (target.isEmpty())
         fail(QStringLiteral("%1 的目标路径“%2”不在程序目录内，更新已停止。").arg(fileName, filePath));
+    if (leavesProgramFolder(target))
+        fail(QStringLiteral("%1 的目标路径“%2”是符号链接或经过符号链接离开程序目录，更新已停止。").arg(fileName, filePath));
     const QDateTime local = QDateTime::fromString(getFileModifyTime(target), kVersionFormat);
     if (!modifyTime.isValid() || !(modifyTime > local))
         return;
@@ -185,8 +210,20 @@ void TUpdater::downloadFile(const QString &fileName, const QString &target, cons
         fail(QStringLiteral("下载 %1 失败：服务器返回 HTTP %2。").arg(fileName).arg(head.status));
     if (head.contentLength < 0)
         fail(QStringLiteral("下载 %1 失败：服务器没有告知文件长度，文件未下载。").arg(fileName));
+    if (head.contentLength > m_setup.maxFileBytes)
+        fail(QStringLiteral("下载 %1 失败：服务器告知的长度 %2 字节超过上限 %3 字节，文件未下载。")
+                 .arg(fileName)
+                 .arg(head.contentLength)
+                 .arg(m_setup.maxFileBytes));
     const qint64 length = head.contentLength;
     emit fileStarted(length);
+    QElapsedTimer clock;
+    clock.start();
+    const QString lateText = QStringLiteral("下载 %1 失败：超过 %2 秒仍未完成，本地文件未替换。")
+                                 .arg(fileName)
+                                 .arg(m_setup.fileDeadlineMs / 1000.0);
+    QElapsedTimer shown;
+    shown.start();
 
     // the download goes to a file of its own beside the target and replaces it by a rename
     QSaveFile out(target);
@@ -208,6 +245,16 @@ void TUpdater::downloadFile(const QString &fileName, const QString &target, cons
         }
         sha.addData(QByteArrayView(data, qsizetype(size)));
         received += qint64(size);
+        if (clock.elapsed() > m_setup.fileDeadlineMs) {
+            sinkError = lateText;
+            return false;
+        }
+        // the bar moves during one long transfer too
+        if (shown.elapsed() >= 200) {
+            shown.restart();
+            emit fileProgress(received);
+            processEvents();
+        }
         return true;
     };
 
@@ -216,9 +263,14 @@ void TUpdater::downloadFile(const QString &fileName, const QString &target, cons
         const QString range = first + kPiece < length ? QStringLiteral("%1-%2").arg(first).arg(first + kPiece - 1)
                                                       : QStringLiteral("%1-").arg(first);
         long status = 0;
+        const qint64 left = m_setup.fileDeadlineMs - clock.elapsed();
+        if (left <= 0)
+            fail(lateText);
         try {
-            status = m_http->get(head.finalUrl, range, sink);
+            status = m_http->get(head.finalUrl, range, sink, left);
         } catch (const std::runtime_error &e) {
+            if (sinkError.isEmpty() && clock.elapsed() >= m_setup.fileDeadlineMs)
+                sinkError = lateText;
             fail(sinkError.isEmpty() ? QStringLiteral("下载 %1 失败：%2").arg(fileName, QString::fromLocal8Bit(e.what()))
                                      : sinkError);
         }

@@ -18,6 +18,8 @@ struct UpdaterSetup {
     QString selfPath;       // the launcher's own file, which a download may not replace
     db::ConnectOptions database;
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
+    qint64 maxFileBytes = qint64(1) << 30;  // an announced length beyond this is refused
+    qint64 fileDeadlineMs = 30 * 60 * 1000;  // each file's whole download, besides the stall timeout
 
     // The running launcher's folder, the client beside it and the installation's database settings.
     static UpdaterSetup standard();
@@ -43,6 +45,9 @@ public:
     static QString remainingMegabytes(qint64 bytes);
     // The full path of filepath inside the program folder; empty when it names no file there.
     QString targetPath(const QString &filePath) const;
+    // Whether the target, or a folder on its way down from the program folder, is a symbolic link
+    // or resolves outside the program folder.
+    bool leavesProgramFolder(const QString &target) const;
 
 signals:
     void rowsStarted(int count);

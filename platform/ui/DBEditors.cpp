@@ -327,6 +327,8 @@ public:
         auto *w = qobject_cast<QWidget *>(o);
         if ((k != Qt::Key_Return && k != Qt::Key_Enter) || !w || !m_window || !m_window->isAncestorOf(w))
             return false;
+        if (w->property("handlesEnter").toBool())
+            return false;  // the control acts on Enter and puts the focus where it belongs
         for (QWidget *p = w; p && p != m_window; p = p->parentWidget())
             if (qobject_cast<QAbstractItemView *>(p) && !w->property("enterMovesFocus").toBool())
                 return false;  // grids move between their cells

@@ -136,7 +136,8 @@ private:
 bool commitEditors(QWidget *root);
 
 // Enter in any control of the window moves the focus on to the next control in tab order that takes
-// the focus (the order wraps); the key still reaches the control. Grids keep their own Enter.
+// the focus (the order wraps); the key still reaches the control. Grids keep their own Enter, and so
+// does a control whose property "handlesEnter" is true.
 void installEnterMovesFocus(QWidget *window);
 
 }  // namespace ui

@@ -135,6 +135,16 @@ void TestHttpServer::handle(QTcpSocket *socket)
                        + QByteArray::number(size) + "\r\n";
         }
     }
+    if (found && res.endless && !isHead) {
+        socket->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(res.body.size() + res.announceExtra)
+                      + "\r\nConnection: close\r\n\r\n");
+        while (!m_stop && socket->state() == QAbstractSocket::ConnectedState) {
+            socket->write("x");
+            socket->waitForBytesWritten(100);
+            socket->waitForReadyRead(20);
+        }
+        return;
+    }
     if (!res.setCookie.isEmpty())
         headers += "Set-Cookie: " + res.setCookie + "; Path=/\r\n";
     if (!isHead && !headers.contains("Content-Length"))

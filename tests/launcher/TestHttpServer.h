@@ -24,6 +24,7 @@ public:
         bool sendLength = true;    // HEAD tells the length
         qint64 announceExtra = 0;  // HEAD tells body size + this
         bool ignoreRange = false;  // GET sends the whole body with 200
+        bool endless = false;      // GET sends a byte every 20 ms until the client goes
     };
     struct Request {
         QByteArray method;

@@ -3,6 +3,7 @@
 #include "launcher/HttpSession.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocale>
 #include <QSignalSpy>
@@ -44,6 +45,11 @@ private slots:
     void targetPath();
     void unsafePathStopsRun_data();
     void unsafePathStopsRun();
+    void linkedTargetIsLeftUntouched_data();
+    void linkedTargetIsLeftUntouched();
+    void hugeAnnouncedLengthIsRefused();
+    void endlessDownloadStopsAtItsDeadline();
+    void redirectFromHttpsMayNotGoDown();
     void digestMissingOrMalformedStopsRun_data();
     void digestMissingOrMalformedStopsRun();
     void ownProgramIsNotReplaced();
@@ -411,6 +417,97 @@ void TestUpdater::unsafePathStopsRun()
     QVERIFY(!QFileInfo::exists(QFileInfo(f.dir.path()).absolutePath() + QStringLiteral("/escaped.bin")));
     QVERIFY(entries(outer.path()).isEmpty());
     QVERIFY(entries(f.dir.path()).isEmpty());
+}
+
+void TestUpdater::linkedTargetIsLeftUntouched_data()
+{
+    QTest::addColumn<QString>("filepath");
+    QTest::addColumn<bool>("linkFile");  // the file itself is the link, else the folder lib
+    QTest::newRow("folder is a link") << QStringLiteral("lib/libmariadb.so") << false;
+    QTest::newRow("file is a link") << QStringLiteral("zelvo.dat") << true;
+}
+
+void TestUpdater::linkedTargetIsLeftUntouched()
+{
+    QFETCH(QString, filepath);
+    QFETCH(bool, linkFile);
+    QTemporaryDir outer;
+    LauncherFixture f;
+    const QString victim = outer.path() + QStringLiteral("/victim");
+    if (linkFile) {
+        QFile v(victim);
+        QVERIFY(v.open(QIODevice::WriteOnly));
+        v.write("keep");
+        v.close();
+        QVERIFY(QFile::link(victim, f.path(filepath)));
+    } else {
+        QVERIFY(QDir().mkpath(victim));
+        QVERIFY(QFile::link(victim, f.path(QStringLiteral("lib"))));
+    }
+    TestHttpServer::Resource r;
+    r.body = "evil";
+    f.http.add("/evil", r);
+    f.addRow(QStringLiteral("x"), f.now.addDays(1), filepath, f.http.url("/evil"),
+             QString::fromLatin1(LauncherFixture::sha256(r.body)));
+    TUpdater u(f.setup());
+    QVERIFY(!u.run());
+    QVERIFY2(u.lastError().contains(QStringLiteral("符号链接")), qPrintable(u.lastError()));
+    QVERIFY(!u.clientStarted());
+    QVERIFY(f.http.requests().isEmpty());
+    if (linkFile)
+        QCOMPARE(LauncherFixture::readFile(victim), QByteArray("keep"));
+    else
+        QVERIFY(entries(victim).isEmpty());
+}
+
+void TestUpdater::hugeAnnouncedLengthIsRefused()
+{
+    LauncherFixture f;
+    TestHttpServer::Resource r;
+    r.body = "a";
+    r.announceExtra = 1000000000000000LL;  // 10^15 bytes
+    f.http.add("/huge", r);
+    f.addRow(QStringLiteral("huge.bin"), f.now.addDays(-1), QStringLiteral("huge.bin"), f.http.url("/huge"),
+             QString::fromLatin1(LauncherFixture::sha256(r.body)));
+    TUpdater u(f.setup());
+    QVERIFY(!u.run());
+    QVERIFY2(u.lastError().contains(QStringLiteral("超过上限")), qPrintable(u.lastError()));
+    QVERIFY(f.http.ranges("/huge").isEmpty());
+    QVERIFY(entries(f.dir.path()).isEmpty());
+}
+
+void TestUpdater::endlessDownloadStopsAtItsDeadline()
+{
+    LauncherFixture f;
+    const QByteArray old = "old";
+    f.writeFile(QStringLiteral("slow.bin"), old, f.now.addDays(-30));
+    TestHttpServer::Resource r;
+    r.body = "a";
+    r.announceExtra = 100000000;  // announces 100 MB, then sends a byte every 20 ms for ever
+    r.endless = true;
+    f.http.add("/slow", r);
+    f.addRow(QStringLiteral("slow.bin"), f.now.addDays(-1), QStringLiteral("slow.bin"), f.http.url("/slow"),
+             QString::fromLatin1(LauncherFixture::sha256(r.body)));
+    launcher::UpdaterSetup s = f.setup();
+    s.fileDeadlineMs = 1500;
+    TUpdater u(s);
+    QSignalSpy progress(&u, &TUpdater::fileProgress);
+    QElapsedTimer t;
+    t.start();
+    QVERIFY(!u.run());
+    QVERIFY2(u.lastError().contains(QStringLiteral("仍未完成")), qPrintable(u.lastError()));
+    QVERIFY(t.elapsed() < 20000);
+    QVERIFY(progress.count() >= 2);  // the bar moved during the one transfer
+    QCOMPARE(LauncherFixture::readFile(f.path(QStringLiteral("slow.bin"))), old);
+    QCOMPARE(entries(f.dir.path()), QStringList{QStringLiteral("slow.bin")});
+}
+
+void TestUpdater::redirectFromHttpsMayNotGoDown()
+{
+    QCOMPARE(QByteArray(launcher::HttpSession::redirectProtocols(QStringLiteral("https://host/a"))), QByteArray("https"));
+    QCOMPARE(QByteArray(launcher::HttpSession::redirectProtocols(QStringLiteral("HTTPS://host/a"))), QByteArray("https"));
+    QCOMPARE(QByteArray(launcher::HttpSession::redirectProtocols(QStringLiteral("http://host/a"))),
+             QByteArray("http,https"));
 }
 
 void TestUpdater::digestMissingOrMalformedStopsRun_data()

@@ -1,0 +1,262 @@
+// The entry strip and the lines: goods by barcode and by goods number, each goods on one line, the
+// price of a new line, the reason words, the line arithmetic and deleting a line.
+#include "uBaseBill.h"
+
+#include "core/uBaseEdit.h"
+#include "core/uFunction.h"
+#include "core/udm.h"
+
+#include "platform/ui/Editors.h"
+#include "platform/ui/Grid.h"
+
+#include <QLineEdit>
+
+// ---- goods
+
+TfrmBaseBill::Goods TfrmBaseBill::goodsOf(const db::Dataset &ds, int row)
+{
+    auto text = [&](const char *name) { return ds.valueAt(row, ds.field(QString::fromLatin1(name)).index()).toString(); };
+    Goods g;
+    g.id = ds.valueAt(row, ds.field(QStringLiteral("id")).index()).toInt();
+    g.goods_no = text("goods_no");
+    g.goods_name = text("goods_name");
+    g.model = text("model");
+    g.specs = text("specs");
+    g.unit = text("unit");
+    return g;
+}
+
+TfrmBaseBill::Goods TfrmBaseBill::goodsOf(const db::Result &r, int row)
+{
+    auto text = [&](const char *name) { return r.value(row, QString::fromLatin1(name)).toString(); };
+    Goods g;
+    g.id = r.value(row, QStringLiteral("id")).toInt();
+    g.goods_no = text("goods_no");
+    g.goods_name = text("goods_name");
+    g.model = text("model");
+    g.specs = text("specs");
+    g.unit = text("unit");
+    return g;
+}
+
+bool TfrmBaseBill::lookUpGoods(const QString &column, const QString &text, bool withDeleted)
+{
+    // column is one of the two the strip looks up by, never typed text
+    fdgoods.close();
+    fdgoods.open(QStringLiteral("select * from tb_goods where %1%2=? order by id limit 1")
+                     .arg(withDeleted ? QString() : QStringLiteral("del=0 and "), column),
+                 {text});
+    return !fdgoods.isEmpty();
+}
+
+int TfrmBaseBill::lineOf(int goodsId) const
+{
+    if (!fdDetail.active())
+        return -1;
+    const int f = fdDetail.field(QStringLiteral("goods_id")).index();
+    for (int r = 0; r < fdDetail.recordCount(); ++r) {
+        const QVariant v = fdDetail.valueAt(r, f);
+        if (!v.isNull() && v.toInt() == goodsId)
+            return r;
+    }
+    return -1;
+}
+
+int TfrmBaseBill::priceStore() const
+{
+    return (sign <= 9 || sign >= 20) ? headerId(QStringLiteral("in_store_id")) : headerId(QStringLiteral("out_store_id"));
+}
+
+bool TfrmBaseBill::noStore() const
+{
+    return headerId(QStringLiteral("in_store_id")) == 0 && headerId(QStringLiteral("out_store_id")) == 0;
+}
+
+void TfrmBaseBill::addGoods(const Goods &g, double quantity, AddPath path)
+{
+    const int at = lineOf(g.id);
+    if (at >= 0) {
+        if (path == AddPath::Picker)
+            return;  // each goods once; the picker does not add to it
+        fdDetail.moveTo(at);
+        fdDetail.edit();
+        try {
+            fdDetail.setValue(QStringLiteral("quantity"), fdDetail.field(QStringLiteral("quantity")).asFloat() + quantity);
+            fdDetail.post();
+        } catch (...) {
+            fdDetail.cancel();
+            throw;
+        }
+        return;
+    }
+    const double price = frmDM->getPrice(sign, priceStore(), g.id);
+    fdDetail.append();
+    try {
+        fdDetail.setValue(QStringLiteral("goods_id"), g.id);
+        fdDetail.setValue(QStringLiteral("goods_no"), g.goods_no);
+        fdDetail.setValue(QStringLiteral("goods_name"), g.goods_name);
+        fdDetail.setValue(QStringLiteral("model"), g.model);
+        fdDetail.setValue(QStringLiteral("specs"), g.specs);
+        fdDetail.setValue(QStringLiteral("unit"), g.unit);
+        fdDetail.setValue(QStringLiteral("quantity"), quantity);
+        fdDetail.setValue(QStringLiteral("price"), price);
+        fdDetail.post();
+    } catch (...) {
+        fdDetail.cancel();
+        throw;
+    }
+}
+
+void TfrmBaseBill::clearGoodsBoxes()
+{
+    for (QLineEdit *e : {static_cast<QLineEdit *>(edGoodsno), edGoodsName, edModel, edspecs})
+        e->clear();
+}
+
+// ---- by barcode
+
+void TfrmBaseBill::edBarcodeKeyPress()
+{
+    if (noStore()) {
+        showWarning(this, QStringLiteral("提示"), QStringLiteral("请输入仓库"));
+        edBarcode->clear();
+        return;
+    }
+    const QString code = edBarcode->text();
+    if (code.isEmpty())
+        return;
+    runStep(this, [this, &code] {
+        if (!lookUpGoods(QStringLiteral("barcode"), code, false)) {
+            showWarning(this, QStringLiteral("添加货品"), QStringLiteral("请输入正确的条码号!"));
+            return;
+        }
+        addGoods(goodsOf(fdgoods, 0), edQuantity->value(), AddPath::Barcode);
+        edBarcode->clear();
+        edBarcode->setFocus();
+    });
+}
+
+// ---- by goods number
+
+void TfrmBaseBill::cxTextEdit4KeyPress()
+{
+    const QString no = edGoodsno->text();
+    runStep(this, [this, &no] {
+        if (!lookUpGoods(QStringLiteral("goods_no"), no, false)) {
+            showWarning(this, QStringLiteral("添加货品"), QStringLiteral("请输入正确的货号!"));
+            edGoodsno->setFocus();
+            return;
+        }
+        edGoodsName->setText(fdgoods.field(QStringLiteral("goods_name")).asString());
+        edModel->setText(fdgoods.field(QStringLiteral("model")).asString());
+        edspecs->setText(fdgoods.field(QStringLiteral("specs")).asString());
+        edQuantity->setFocus();
+        edQuantity->selectAll();
+    });
+}
+
+void TfrmBaseBill::edQuantityKeyPress()
+{
+    if (hasFoundGoods())
+        btnAddGoodsClick();
+}
+
+void TfrmBaseBill::btnAddGoodsClick()
+{
+    if (edGoodsno->text().isEmpty() || !hasFoundGoods())
+        return;
+    if (noStore()) {
+        showWarning(this, QStringLiteral("提示"), QStringLiteral("请输入仓库"));
+        return;
+    }
+    if (!runStep(this, [this] { addGoods(goodsOf(fdgoods, 0), edQuantity->value(), AddPath::GoodsNo); }))
+        return;
+    clearGoodsBoxes();
+    edGoodsno->setFocus();
+}
+
+// ---- lines
+
+void TfrmBaseBill::cxGrid1DBBandedTableView1Column1PropertiesButtonClick(int dsRow)
+{
+    if (dsRow < 0 || dsRow >= fdDetail.recordCount())
+        return;
+    const QString name = fdDetail.valueAt(dsRow, fdDetail.field(QStringLiteral("goods_name")).index()).toString();
+    if (!askYesNo(this, QStringLiteral("删除"), QStringLiteral("确定要删除【") + name + QStringLiteral("】吗？")))
+        return;
+    runStep(this, [this, dsRow] {
+        cxGrid1->commitEditor();
+        fdDetail.moveTo(dsRow);
+        fdDetail.remove();
+        Fediting = true;
+        setButton();
+    });
+}
+
+void TfrmBaseBill::fdDetailNewRecord()
+{
+    QString in, out;
+    switch (sign) {
+    case 0: in = QStringLiteral("采购入库"); break;
+    case 1: in = QStringLiteral("销售退货"); break;
+    case 2: in = QStringLiteral("生产入库"); break;
+    case 3: in = QStringLiteral("退料入库"); break;
+    case 4: in = QStringLiteral("借货入库"); break;
+    case 5: in = QStringLiteral("还货入库"); break;
+    case 10: out = QStringLiteral("采购退货"); break;
+    case 11: out = QStringLiteral("销售出库"); break;
+    case 12: out = QStringLiteral("生产退库"); break;
+    case 13: out = QStringLiteral("领料出库"); break;
+    case 14: out = QStringLiteral("借入还出"); break;
+    case 15: out = QStringLiteral("借货出库"); break;
+    case 19:
+        in = QStringLiteral("调拨入库");
+        out = QStringLiteral("调拨出库");
+        break;
+    case 20: in = QStringLiteral("库存盘点"); break;
+    default: return;
+    }
+    if (!in.isEmpty())
+        fdDetail.setValue(QStringLiteral("in_reason"), in);
+    if (!out.isEmpty())
+        fdDetail.setValue(QStringLiteral("out_reason"), out);
+}
+
+// quantity or price set: amount = price x quantity
+void TfrmBaseBill::fdDetailquantityValidate()
+{
+    if (m_inArithmetic)
+        return;  // a price derived from the amount leaves the amount as typed
+    const double q = fdDetail.field(QStringLiteral("quantity")).asFloat();
+    const double p = fdDetail.field(QStringLiteral("price")).asFloat();
+    m_inArithmetic = true;
+    try {
+        fdDetail.setValue(QStringLiteral("amount"), p * q);
+    } catch (...) {
+        m_inArithmetic = false;
+        throw;
+    }
+    m_inArithmetic = false;
+}
+
+// amount set: the price follows, rounded to the price decimals, unless the quantity is 0
+void TfrmBaseBill::fdDetailamountValidate()
+{
+    if (m_inArithmetic)
+        return;
+    const double q = fdDetail.field(QStringLiteral("quantity")).asFloat();
+    if (q == 0)
+        return;
+    const double p = frmDM->formatFloat(fdDetail.field(QStringLiteral("amount")).asFloat() / q, 2);
+    const db::Field &price = fdDetail.field(QStringLiteral("price"));
+    if (!price.isNull() && price.asFloat() == p)
+        return;
+    m_inArithmetic = true;
+    try {
+        fdDetail.setValue(QStringLiteral("price"), p);
+    } catch (...) {
+        m_inArithmetic = false;
+        throw;
+    }
+    m_inArithmetic = false;
+}

@@ -1,0 +1,16 @@
+// Runs the tests of the document windows in one executable.
+#include <QApplication>
+
+int runBillWindowTests(int argc, char **argv);
+int runBillLinesTests(int argc, char **argv);
+int runBillSaveTests(int argc, char **argv);
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+    int failed = runBillWindowTests(argc, argv);
+    failed += runBillLinesTests(argc, argv);
+    failed += runBillSaveTests(argc, argv);
+    return failed;
+}

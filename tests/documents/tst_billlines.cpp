@@ -1,0 +1,298 @@
+// Lines and goods entry: barcode and goods number, each goods on one line, the price of a new line,
+// the reason words, the line arithmetic, deleting a line, the footer.
+
+#include "DocumentsFixture.h"
+
+#include "platform/ui/Editors.h"
+#include "platform/ui/Grid.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+class tst_BillLines : public QObject {
+    Q_OBJECT
+private slots:
+    void theSameBarcodeTwiceGivesOneLineOfQuantityTwo()
+    {
+        DocumentsFixture f;
+        const int store = f.addStore(QStringLiteral("01"), QStringLiteral("一号库"));
+        const int goods = f.addGoods(QStringLiteral("G1"), QStringLiteral("螺丝"), QStringLiteral("6901"), 2.5);
+        auto w = f.open(QStringLiteral("TfrmBill_CGYK"));
+        w->btnNew->click();
+        w->FDQuery1.setValue(QStringLiteral("in_store_id"), store);
+        DocumentsFixture::scan(*w, QStringLiteral("6901"));
+        QVERIFY(w->edBarcode->text().isEmpty());
+        QCOMPARE(QApplication::focusWidget(), w->edBarcode);
+        DocumentsFixture::scan(*w, QStringLiteral("6901"));
+        QCOMPARE(w->fdDetail.recordCount(), 1);
+        QCOMPARE(DocumentsFixture::line(*w, 0, "goods_id").toInt(), goods);
+        QCOMPARE(DocumentsFixture::line(*w, 0, "quantity").toDouble(), 2.0);
+        QCOMPARE(DocumentsFixture::line(*w, 0, "price").toDouble(), 2.5);
+        QCOMPARE(DocumentsFixture::line(*w, 0, "amount").toDouble(), 5.0);
+        QCOMPARE(DocumentsFixture::line(*w, 0, "in_reason").toString(), QStringLiteral("采购入库"));
+        // the unit comes from the goods at once, as on the other two paths
+        QCOMPARE(DocumentsFixture::line(*w, 0, "unit").toString(), QStringLiteral("个"));
+        QCOMPARE(w->cxGrid1->footerText(w->colGoodsNo), QStringLiteral("总共1笔"));
+        QCOMPARE(w->cxGrid1->footerValue(w->colAmount).toDouble(), 5.0);
+    }
+
+    void barcodeEntryChecks_data()
+    {
+        QTest::addColumn<bool>("withStore");
+        QTest::addColumn<QString>("barcode");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("left");  // barcode box afterwards
+        QTest::newRow("no warehouse") << false << "6901" << "提示" << "请输入仓库" << "";
+        QTest::newRow("unknown barcode") << true << "0000" << "添加货品" << "请输入正确的条码号!" << "0000";
+        QTest::newRow("deleted goods") << true << "6903" << "添加货品" << "请输入正确的条码号!" << "6903";
+    }
+    void barcodeEntryChecks()
+    {
+        QFETCH(bool, withStore);
+        QFETCH(QString, barcode);
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        QFETCH(QString, left);
+        DocumentsFixture f;
+        const int store = f.addStore(QStringLiteral("01"), QStringLiteral("一号库"));
+        f.addGoods(QStringLiteral("G1"), QStringLiteral("螺丝"), QStringLiteral("6901"));
+        f.addGoods(QStringLiteral("G3"), QStringLiteral("旧货"), QStringLiteral("6903"), 0, false, true);
+        auto w = f.open(QStringLiteral("TfrmBill_XSCK"));
+        w->btnNew->click();
+        if (withStore)
+            w->FDQuery1.setValue(QStringLiteral("out_store_id"), store);
+        DocumentsFixture::scan(*w, barcode);
+        QCOMPARE(f.p.last().title, title);
+        QCOMPARE(f.p.last().text, text);
+        QCOMPARE(w->edBarcode->text(), left);
+        QCOMPARE(w->fdDetail.recordCount(), 0);
+    }
+
+    void aStoppedGoodsIsFoundByBarcodeAndByGoodsNumber()
+    {
+        DocumentsFixture f;
+        const int store = f.addStore(QStringLiteral("01"), QStringLiteral("一号库"));
+        f.addGoods(QStringLiteral("G2"), QStringLiteral("停用货"), QStringLiteral("6902"), 1, true);
+        auto w = f.open(QStringLiteral("TfrmBill_CGYK"));
+        w->btnNew->click();
+        w->FDQuery1.setValue(QStringLiteral("in_store_id"), store);
+        DocumentsFixture::scan(*w, QStringLiteral("6902"));
+        QCOMPARE(w->fdDetail.recordCount(), 1);
+        w->rbGoodsNo->click();
+        w->edGoodsno->setText(QStringLiteral("G2"));
+        QTest::keyClick(w->edGoodsno, Qt::Key_Return);
+        QCOMPARE(w->edGoodsName->text(), QStringLiteral("停用货"));
+    }
+
+    void goodsNumberThenConfirmAddsTheGoodsFoundAndClearsTheBoxes()
+    {
+        DocumentsFixture f;
+        const int store = f.addStore(QStringLiteral("01"), QStringLiteral("一号库"));
+        f.addGoods(QStringLiteral("G1"), QStringLiteral("螺丝"), QStringLiteral("6901"), 3);
+        f.addGoods(QStringLiteral("G2"), QStringLiteral("螺母"), QStringLiteral("6902"), 4);
+        auto w = f.open(QStringLiteral("TfrmBill_CGYK"));
+        w->btnNew->click();
+        w->FDQuery1.setValue(QStringLiteral("in_store_id"), store);
+        w->rbGoodsNo->click();
+        QVERIFY(!w->edBarcode->isEnabled());
+        QVERIFY(w->edGoodsno->isEnabled());
+        w->edGoodsno->setText(QStringLiteral("G1"));
+        QTest::keyClick(w->edGoodsno, Qt::Key_Return);
+        QCOMPARE(w->edGoodsName->text(), QStringLiteral("螺丝"));
+        QCOMPARE(w->edModel->text(), QStringLiteral("螺丝型"));
+        QCOMPARE(w->edspecs->text(), QStringLiteral("螺丝规"));
+        QCOMPARE(QApplication::focusWidget(), w->edQuantity);
+        w->edQuantity->setValue(4);
+        // a changed goods number without Enter: the goods found before is added
+        w->edGoodsno->setText(QStringLiteral("G2"));
+        w->btnAddGoods->click();
+        QCOMPARE(w->fdDetail.recordCount(), 1);
+        QCOMPARE(DocumentsFixture::line(*w, 0, "goods_no").toString(), QStringLiteral("G1"));
+        QCOMPARE(DocumentsFixture::line(*w, 0, "unit").toString(), QStringLiteral("个"));
+        QCOMPARE(DocumentsFixture::line(*w, 0, "amount").toDouble(), 12.0);
+        for (QLineEdit *e : {static_cast<QLineEdit *>(w->edGoodsno), w->edGoodsName, w->edModel, w->edspecs})
+            QVERIFY(e->text().isEmpty());
+        QCOMPARE(QApplication::focusWidget(), w->edGoodsno);
+        QCOMPARE(w->edQuantity->value(), 4.0);
+        // Enter in the quantity box adds as "确定" does
+        w->edGoodsno->setText(QStringLiteral("G1"));
+        QTest::keyClick(w->edGoodsno, Qt::Key_Return);
+        QTest::keyClick(w->edQuantity, Qt::Key_Return);
+        QCOMPARE(DocumentsFixture::line(*w, 0, "quantity").toDouble(), 8.0);
+    }
+
+    void anUnknownGoodsNumberKeepsTheFocus()
+    {
+        DocumentsFixture f;
+        auto w = f.open(QStringLiteral("TfrmBill_CGYK"));
+        w->rbGoodsNo->click();
+        w->edGoodsno->setFocus();
+        w->edGoodsno->setText(QStringLiteral("NONE"));
+        QTest::keyClick(w->edGoodsno, Qt::Key_Return);
+        QCOMPARE(f.p.last().text, QStringLiteral("请输入正确的货号!"));
+        QCOMPARE(QApplication::focusWidget(), w->edGoodsno);
+    }
+
+    void theDefaultPriceByType_data()
+    {
+        QTest::addColumn<QString>("cls");
+        QTest::addColumn<bool>("stored");  // a stored line of the goods at price 7
+        QTest::addColumn<double>("price");
+        QTest::newRow("receipt, goods in_price") << "TfrmBill_CGYK" << false << 2.5;
+        QTest::newRow("receipt, stored line") << "TfrmBill_SCYK" << true << 7.0;
+        QTest::newRow("issue, average cost") << "TfrmBill_XSCK" << false << 3.33;
+        QTest::newRow("transfer, source cost") << "TfrmBill_CKDB" << false << 3.33;
+    }
+    void theDefaultPriceByType()
+    {
+        QFETCH(QString, cls);
+        QFETCH(bool, stored);
+        QFETCH(double, price);
+        DocumentsFixture f;
+        const int north = f.addStore(QStringLiteral("01"), QStringLiteral("北库"));
+        const int south = f.addStore(QStringLiteral("02"), QStringLiteral("南库"));
+        const int goods = f.addGoods(QStringLiteral("G1"), QStringLiteral("螺丝"), QStringLiteral("6901"), 2.5);
+        f.addStock(north, goods, 3, 10);
+        if (stored)
+            f.storeDocument(0, south, 0, {{goods, 1, 7}});
+        auto w = f.open(cls);
+        w->btnNew->click();
+        w->FDQuery1.setValue(QStringLiteral("in_store_id"), cls == QLatin1String("TfrmBill_CKDB") ? south : north);
+        w->FDQuery1.setValue(QStringLiteral("out_store_id"), north);
+        DocumentsFixture::scan(*w, QStringLiteral("6901"));
+        QCOMPARE(DocumentsFixture::line(*w, 0, "price").toDouble(), price);
+    }
+
+    void anIssueOfGoodsWithoutStockGetsPriceZero()
+    {
+        DocumentsFixture f;
+        const int north = f.addStore(QStringLiteral("01"), QStringLiteral("北库"));
+        f.addGoods(QStringLiteral("G1"), QStringLiteral("螺丝"), QStringLiteral("6901"), 2.5);
+        auto w = f.open(QStringLiteral("TfrmBill_CKDB"));
+        w->btnNew->click();
+        w->FDQuery1.setValue(QStringLiteral("out_store_id"), north);
+        DocumentsFixture::scan(*w, QStringLiteral("6901"));
+        QCOMPARE(DocumentsFixture::line(*w, 0, "price").toDouble(), 0.0);
+    }
+
+    void theReasonWordsOfANewLine_data()
+    {
+        QTest::addColumn<QString>("cls");
+        QTest::addColumn<QString>("inReason");
+        QTest::addColumn<QString>("outReason");
+        QTest::newRow("transfer") << "TfrmBill_CKDB" << "调拨入库" << "调拨出库";
+        QTest::newRow("production issue") << "TfrmBill_SCCK" << "" << "生产退库";
+        QTest::newRow("lent goods back") << "TfrmBill_HHYK" << "还货入库" << "";
+        QTest::newRow("borrowed goods back") << "TfrmBill_HHCK" << "" << "借入还出";
+    }
+    void theReasonWordsOfANewLine()
+    {
+        QFETCH(QString, cls);
+        QFETCH(QString, inReason);
+        QFETCH(QString, outReason);
+        DocumentsFixture f;
+        const int store = f.addStore(QStringLiteral("01"), QStringLiteral("北库"));
+        f.addGoods(QStringLiteral("G1"), QStringLiteral("螺丝"), QStringLiteral("6901"));
+        auto w = f.open(cls);
+        w->btnNew->click();
+        w->FDQuery1.setValue(QStringLiteral("in_store_id"), store);
+        w->FDQuery1.setValue(QStringLiteral("out_store_id"), store);
+        DocumentsFixture::scan(*w, QStringLiteral("6901"));
+        QCOMPARE(DocumentsFixture::line(*w, 0, "in_reason").toString(), inReason);
+        QCOMPARE(DocumentsFixture::line(*w, 0, "out_reason").toString(), outReason);
+    }
+
+    void lineArithmetic_data()
+    {
+        QTest::addColumn<double>("quantity");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<double>("price");
+        QTest::addColumn<double>("amount");
+        QTest::newRow("amount on quantity 3") << 3.0 << "amount" << 100.0 << 33.33 << 100.0;
+        QTest::newRow("amount on quantity 0") << 0.0 << "amount" << 100.0 << 2.0 << 100.0;
+        QTest::newRow("quantity") << 3.0 << "quantity" << 5.0 << 2.0 << 10.0;
+        QTest::newRow("price") << 3.0 << "price" << 33.333 << 33.333 << 99.999;
+    }
+    void lineArithmetic()
+    {
+        QFETCH(double, quantity);
+        QFETCH(QString, typed);
+        QFETCH(double, value);
+        QFETCH(double, price);
+        QFETCH(double, amount);
+        DocumentsFixture f;
+        const int store = f.addStore(QStringLiteral("01"), QStringLiteral("北库"));
+        f.addGoods(QStringLiteral("G1"), QStringLiteral("螺丝"), QStringLiteral("6901"), 2);
+        auto w = f.open(QStringLiteral("TfrmBill_CGYK"));
+        w->btnNew->click();
+        w->FDQuery1.setValue(QStringLiteral("in_store_id"), store);
+        DocumentsFixture::scan(*w, QStringLiteral("6901"));
+        w->fdDetail.edit();
+        w->fdDetail.setValue(QStringLiteral("quantity"), quantity);
+        w->fdDetail.setValue(typed, value);
+        w->fdDetail.post();
+        QCOMPARE(DocumentsFixture::line(*w, 0, "price").toDouble(), price);
+        QCOMPARE(DocumentsFixture::line(*w, 0, "amount").toDouble(), amount);
+    }
+
+    void deletingALineAsksAndStartsEditing()
+    {
+        DocumentsFixture f;
+        const int store = f.addStore(QStringLiteral("01"), QStringLiteral("北库"));
+        const int g1 = f.addGoods(QStringLiteral("G1"), QStringLiteral("螺丝"), QStringLiteral("6901"), 2);
+        const int g2 = f.addGoods(QStringLiteral("G2"), QStringLiteral("螺母"), QStringLiteral("6902"), 2);
+        const int id = f.storeDocument(0, store, 0, {{g1, 1, 2}, {g2, 2, 4}});
+        auto w = f.open(QStringLiteral("TfrmBill_CGYK"));
+        QCOMPARE(w->fdDetail.recordCount(), 2);
+        QCOMPARE(w->cxGrid1->footerValue(w->colQuantity).toDouble(), 3.0);
+        f.p.answers << false << true;
+        emit w->cxGrid1->cellButtonClicked(1, w->colDelete);
+        QCOMPARE(f.p.last().title, QStringLiteral("删除"));
+        QCOMPARE(f.p.last().text, QStringLiteral("确定要删除【螺母】吗？"));
+        QCOMPARE(w->fdDetail.recordCount(), 2);
+        QVERIFY(!w->editing());
+        emit w->cxGrid1->cellButtonClicked(1, w->colDelete);
+        QCOMPARE(w->fdDetail.recordCount(), 1);
+        QVERIFY(w->editing());
+        QVERIFY(w->btnSave->isEnabled());
+        // pending until saved
+        QCOMPARE(f.count(QStringLiteral("select count(*) from tb_in_out_detail")), 2);
+        w->btnSave->click();
+        QCOMPARE(f.count(QStringLiteral("select count(*) from tb_in_out_detail where guid=?"), {f.guidOf(id)}), 1);
+        QCOMPARE(f.count(QStringLiteral("select goods_id from tb_in_out_detail")), g1);
+    }
+
+    void theDeleteColumnIsLeftOutOfPrints()
+    {
+        DocumentsFixture f;
+        auto w = f.open(QStringLiteral("TfrmBill_CGYK"));
+        QCOMPARE(w->cxGrid1->column(w->colDelete).tag, 999);
+        QVERIFY(!w->cxGrid1->printableColumns().contains(w->colDelete));
+        QVERIFY(!w->cxGrid1->findPanelVisible());
+    }
+
+    void theInputModeIsKeptWithTheLayout()
+    {
+        DocumentsFixture f;
+        {
+            auto w = f.open(QStringLiteral("TfrmBill_CGYK"));
+            w->rbGoodsNo->click();
+        }
+        auto w = f.open(QStringLiteral("TfrmBill_CGYK"));
+        QVERIFY(w->rbGoodsNo->isChecked());
+        QVERIFY(w->edGoodsno->isEnabled());
+        QVERIFY(!w->edBarcode->isEnabled());
+    }
+};
+
+int runBillLinesTests(int argc, char **argv)
+{
+    tst_BillLines t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_billlines.moc"

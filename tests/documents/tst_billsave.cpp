@@ -1,0 +1,309 @@
+// Saving and deleting a document: the checks before saving, the stock check, one transaction for
+// header and lines, pending changes kept on a failure, the notice, the delete.
+
+#include "DocumentsFixture.h"
+
+#include <QLabel>
+
+namespace {
+struct Stores {
+    int north, south;
+};
+}  // namespace
+
+class tst_BillSave : public QObject {
+    Q_OBJECT
+private slots:
+    void theChecksBeforeSaving_data()
+    {
+        QTest::addColumn<QString>("cls");
+        QTest::addColumn<int>("in");   // 0 none, 1 north, 2 south
+        QTest::addColumn<int>("out");
+        QTest::addColumn<bool>("lines");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("receipt without warehouse") << "TfrmBill_CGYK" << 0 << 1 << true << "请输入进货仓库!";
+        QTest::newRow("issue without warehouse") << "TfrmBill_XSCK" << 1 << 0 << true << "请输入出货仓库!";
+        QTest::newRow("transfer without destination") << "TfrmBill_CKDB" << 0 << 1 << true << "请输入调入仓库!";
+        QTest::newRow("transfer without source") << "TfrmBill_CKDB" << 1 << 0 << true << "请输入调出仓库!";
+        QTest::newRow("transfer to itself") << "TfrmBill_CKDB" << 1 << 1 << true << "调出仓库不能与调入仓库相同!";
+        QTest::newRow("no lines") << "TfrmBill_LLCK" << 0 << 1 << false << "请输入货品!";
+    }
+    void theChecksBeforeSaving()
+    {
+        QFETCH(QString, cls);
+        QFETCH(int, in);
+        QFETCH(int, out);
+        QFETCH(bool, lines);
+        QFETCH(QString, text);
+        DocumentsFixture f;
+        const Stores s{f.addStore(QStringLiteral("01"), QStringLiteral("北库")), f.addStore(QStringLiteral("02"), QStringLiteral("南库"))};
+        const int goods = f.addGoods(QStringLiteral("G1"), QStringLiteral("螺丝"), QStringLiteral("6901"));
+        f.addStock(s.north, goods, 10, 10);
+        auto id = [&](int which) { return which == 1 ? QVariant(s.north) : which == 2 ? QVariant(s.south) : QVariant(); };
+        auto w = f.open(cls);
+        w->btnNew->click();
+        w->FDQuery1.setValue(QStringLiteral("in_store_id"), s.north);
+        if (lines)
+            DocumentsFixture::scan(*w, QStringLiteral("6901"));
+        w->FDQuery1.setValue(QStringLiteral("in_store_id"), id(in));
+        w->FDQuery1.setValue(QStringLiteral("out_store_id"), id(out));
+        w->btnSave->click();
+        QCOMPARE(f.p.last().kind, QStringLiteral("warning"));
+        QCOMPARE(f.p.last().title, QStringLiteral("数据验证"));
+        QCOMPARE(f.p.last().text, text);
+        QVERIFY(w->editing());
+        QCOMPARE(f.count(QStringLiteral("select count(*) from tb_in_out_main")), 0);
+    }
+
+    void aShortIssueLineAsks()
+    {
+        DocumentsFixture f;
+        const int north = f.addStore(QStringLiteral("01"), QStringLiteral("北库"));
+        const int goods = f.addGoods(QStringLiteral("G1"), QStringLiteral("螺丝"), QStringLiteral("6901"));
+        f.addStock(north, goods, 3, 9);
+        auto w = f.open(QStringLiteral("TfrmBill_XSCK"));
+        w->btnNew->click();
+        w->FDQuery1.setValue(QStringLiteral("out_store_id"), north);
+        w->edQuantity->setValue(5);
+        DocumentsFixture::scan(*w, QStringLiteral("6901"));
+        f.p.answers << false;
+        w->btnSave->click();
+        QCOMPARE(f.p.last().title, QStringLiteral("库存不足"));
+        QCOMPARE(f.p.last().text, QStringLiteral("【螺丝】库存不足，是否继续执行？"));
+        QVERIFY(w->editing());
+        QCOMPARE(f.count(QStringLiteral("select count(*) from tb_in_out_main")), 0);
+        f.p.answers << true;
+        w->btnSave->click();
+        QVERIFY(!w->editing());
+        QCOMPARE(f.count(QStringLiteral("select count(*) from tb_in_out_main")), 1);
+    }
+
+    void twoShortLinesNoToTheFirstStopsWithoutAskingTheSecond()
+    {
+        DocumentsFixture f;
+        const int north = f.addStore(QStringLiteral("01"), QStringLiteral("北库"));
+        f.addGoods(QStringLiteral("G1"), QStringLiteral("螺丝"), QStringLiteral("6901"));
+        f.addGoods(QStringLiteral("G2"), QStringLiteral("螺母"), QStringLiteral("6902"));
+        auto w = f.open(QStringLiteral("TfrmBill_CKDB"));
+        w->btnNew->click();
+        w->FDQuery1.setValue(QStringLiteral("out_store_id"), north);
+        w->FDQuery1.setValue(QStringLiteral("in_store_id"), f.addStore(QStringLiteral("02"), QStringLiteral("南库")));
+        DocumentsFixture::scan(*w, QStringLiteral("6901"));
+        DocumentsFixture::scan(*w, QStringLiteral("6902"));
+        f.p.clear();
+        f.p.answers << false;
+        w->btnSave->click();
+        QCOMPARE(f.p.count(QStringLiteral("question")), 1);
+        QVERIFY(w->editing());
+        QCOMPARE(f.count(QStringLiteral("select count(*) from tb_in_out_main")), 0);
+        f.p.clear();
+        f.p.answers << true << true;
+        w->btnSave->click();
+        QCOMPARE(f.p.count(QStringLiteral("question")), 2);
+        QCOMPARE(f.count(QStringLiteral("select count(*) from tb_in_out_detail")), 2);
+    }
+
+    void receiptsAndCountsAreSavedWithoutAStockQuestion()
+    {
+        DocumentsFixture f;
+        const int north = f.addStore(QStringLiteral("01"), QStringLiteral("北库"));
+        f.addGoods(QStringLiteral("G1"), QStringLiteral("螺丝"), QStringLiteral("6901"));
+        auto w = f.open(QStringLiteral("TfrmBill_CGYK"));
+        w->btnNew->click();
+        w->FDQuery1.setValue(QStringLiteral("in_store_id"), north);
+        w->FDQuery1.setValue(QStringLiteral("out_store_id"), north);
+        w->edQuantity->setValue(-5);
+        DocumentsFixture::scan(*w, QStringLiteral("6901"));
+        w->btnSave->click();
+        QCOMPARE(f.p.count(QStringLiteral("question")), 0);
+        QCOMPARE(f.count(QStringLiteral("select count(*) from tb_in_out_main")), 1);
+    }
+
+    // Saving again a stored issue that took the last units: its own stored lines are not short.
+    void aStoredIssueThatTookTheLastUnitsSavesAgainWithoutAQuestion()
+    {
+        DocumentsFixture f;
+        const int north = f.addStore(QStringLiteral("01"), QStringLiteral("北库"));
+        const int goods = f.addGoods(QStringLiteral("G1"), QStringLiteral("螺丝"), QStringLiteral("6901"));
+        f.addStock(north, goods, 5, 10);
+        auto w = f.open(QStringLiteral("TfrmBill_XSCK"));
+        w->btnNew->click();
+        w->FDQuery1.setValue(QStringLiteral("out_store_id"), north);
+        w->edQuantity->setValue(5);
+        DocumentsFixture::scan(*w, QStringLiteral("6901"));
+        w->btnSave->click();
+        QCOMPARE(f.p.count(QStringLiteral("question")), 0);
+        w->btnEdit->click();
+        w->FDQuery1.setValue(QStringLiteral("memo"), QStringLiteral("再存一次"));
+        w->btnSave->click();
+        QCOMPARE(f.p.count(QStringLiteral("question")), 0);
+        QCOMPARE(f.c->scalar(QStringLiteral("select memo from tb_in_out_main")).toString(), QStringLiteral("再存一次"));
+        // one more unit than it issued before is short by that unit
+        w->btnEdit->click();
+        w->fdDetail.edit();
+        w->fdDetail.setValue(QStringLiteral("quantity"), 6);
+        w->fdDetail.post();
+        f.p.answers << false;
+        w->btnSave->click();
+        QCOMPARE(f.p.count(QStringLiteral("question")), 1);
+        QCOMPARE(f.c->scalar(QStringLiteral("select quantity from tb_in_out_detail")).toDouble(), 5.0);
+    }
+
+    void theSaveStoresHeaderAndLinesAndShowsTheNotice()
+    {
+        DocumentsFixture f;
+        const int north = f.addStore(QStringLiteral("01"), QStringLiteral("北库"));
+        const int goods = f.addGoods(QStringLiteral("G1"), QStringLiteral("螺丝"), QStringLiteral("6901"), 2);
+        const int before = f.storeDocument(0, north, 0, {}, QStringLiteral("OLD"));
+        auto w = f.open(QStringLiteral("TfrmBill_CGYK"));
+        w->btnNew->click();
+        const QString number = w->FDQuery1.value(QStringLiteral("bill_no")).toString();
+        const QString guid = w->billGUID;
+        w->FDQuery1.setValue(QStringLiteral("in_store_id"), north);
+        w->FDQuery1.setValue(QStringLiteral("original_bill_no"), QStringLiteral("外-1"));
+        DocumentsFixture::scan(*w, QStringLiteral("6901"));
+        w->btnSave->click();
+        QCOMPARE(f.p.last().kind, QStringLiteral("notice"));
+        QCOMPARE(f.p.last().title, QStringLiteral("提示"));
+        QCOMPARE(f.p.last().text, QStringLiteral("采购入库\r\n【") + number + QStringLiteral("】\r\n保存成功!"));
+        const db::Result h = f.c->query(QStringLiteral("select * from tb_in_out_main where guid=?"), {guid});
+        QCOMPARE(h.rowCount(), 1);
+        QCOMPARE(h.value(0, QStringLiteral("sign")).toInt(), 0);
+        QCOMPARE(h.value(0, QStringLiteral("bill_no")).toString(), number);
+        QCOMPARE(h.value(0, QStringLiteral("original_bill_no")).toString(), QStringLiteral("外-1"));
+        QCOMPARE(h.value(0, QStringLiteral("crater_id")).toInt(), f.dm->user->emp_id);
+        const db::Result d = f.c->query(QStringLiteral("select * from tb_in_out_detail where guid=?"), {guid});
+        QCOMPARE(d.rowCount(), 1);
+        QCOMPARE(d.value(0, QStringLiteral("goods_id")).toInt(), goods);
+        QCOMPARE(d.value(0, QStringLiteral("amount")).toDouble(), 2.0);
+        QCOMPARE(w->billID, h.value(0, QStringLiteral("id")).toInt());
+        QVERIFY(w->billID > before);
+        QVERIFY(!w->editing() && !w->isEmpty());
+        QVERIFY(!w->FDQuery1.updatesPending() && !w->fdDetail.updatesPending());
+        QCOMPARE(w->FDQuery1.recordCount(), 1);
+        // stored: a cancel now gives nothing back
+        w->btnEdit->click();
+        w->btnCancel->click();
+        QCOMPARE(f.count(QStringLiteral("select count(*) from tb_bill_no where bill_no=?"), {number}), 1);
+        // saving and deleting write no log word
+        QCOMPARE(f.log(QStringLiteral("采购入库")),
+                 (QStringList{QStringLiteral("浏览"), QStringLiteral("新增"), QStringLiteral("修改")}));
+    }
+
+    void aFailureWhileApplyingTheLinesStoresNothingAndASecondSaveStoresAll()
+    {
+        DocumentsFixture f;
+        const int north = f.addStore(QStringLiteral("01"), QStringLiteral("北库"));
+        f.addGoods(QStringLiteral("G1"), QStringLiteral("螺丝"), QStringLiteral("6901"), 2);
+        f.addGoods(QStringLiteral("G2"), QStringLiteral("螺母"), QStringLiteral("6902"), 3);
+        const int before = f.storeDocument(0, north, 0, {}, QStringLiteral("OLD"));
+        auto w = f.open(QStringLiteral("TfrmBill_CGYK"));
+        w->btnNew->click();
+        const QString guid = w->billGUID;
+        w->FDQuery1.setValue(QStringLiteral("in_store_id"), north);
+        DocumentsFixture::scan(*w, QStringLiteral("6901"));
+        DocumentsFixture::scan(*w, QStringLiteral("6902"));
+        f.c->exec(QStringLiteral("create trigger trg_fail before insert on tb_in_out_detail for each row "
+                                 "if new.goods_id = (select id from tb_goods where goods_no='G2') then "
+                                 "signal sqlstate '45000' set message_text = 'line refused'; end if"));
+        w->btnSave->click();
+        QCOMPARE(f.p.last().title, QStringLiteral("保存失败"));
+        QVERIFY(f.p.last().text.contains(QStringLiteral("line refused")));
+        QCOMPARE(f.count(QStringLiteral("select count(*) from tb_in_out_main")), 1);
+        QCOMPARE(f.count(QStringLiteral("select count(*) from tb_in_out_detail")), 0);
+        QVERIFY(!w->editing());
+        QVERIFY(w->FDQuery1.updatesPending());
+        QCOMPARE(w->fdDetail.pendingCount(), 2);
+        QCOMPARE(w->fdDetail.recordCount(), 2);
+
+        f.c->exec(QStringLiteral("drop trigger trg_fail"));
+        w->btnEdit->click();
+        w->btnSave->click();
+        QCOMPARE(f.p.last().kind, QStringLiteral("notice"));
+        QCOMPARE(f.count(QStringLiteral("select count(*) from tb_in_out_main where guid=?"), {guid}), 1);
+        QCOMPARE(f.count(QStringLiteral("select count(*) from tb_in_out_detail where guid=?"), {guid}), 2);
+        QCOMPARE(w->billID, f.count(QStringLiteral("select id from tb_in_out_main where guid=?"), {guid}));
+        QVERIFY(w->billID > before);
+    }
+
+    void saveAndDeleteNeedTheirRights_data()
+    {
+        QTest::addColumn<bool>("edit");
+        QTest::addColumn<QString>("button");
+        QTest::newRow("save without can_edit") << false << "btnSave";
+        QTest::newRow("delete without can_del") << true << "btnDel";
+    }
+    void saveAndDeleteNeedTheirRights()
+    {
+        QFETCH(bool, edit);
+        QFETCH(QString, button);
+        DocumentsFixture f;
+        const int doc = f.storeDocument(0, 1, 0, {}, QStringLiteral("A"));
+        const int role = f.addRole(QStringLiteral("库管"));
+        f.addRight(role, QStringLiteral("采购入库"), true, edit);
+        f.signIn(role);
+        auto w = f.open(QStringLiteral("TfrmBill_CGYK"));
+        w->setEditing(true);  // as after a change of a line
+        w->setButton();
+        if (button == QLatin1String("btnDel"))
+            w->btnDelClick();
+        else
+            w->btnSaveClick();
+        QCOMPARE(f.p.last().title, QStringLiteral("权限验证失败"));
+        QCOMPARE(f.count(QStringLiteral("select count(*) from tb_in_out_main where id=?"), {doc}), 1);
+    }
+
+    void deletingTheOnlyDocumentLeavesTheWindowEmptyAndItsNumberUsed()
+    {
+        DocumentsFixture f;
+        const int north = f.addStore(QStringLiteral("01"), QStringLiteral("北库"));
+        f.addGoods(QStringLiteral("G1"), QStringLiteral("螺丝"), QStringLiteral("6901"), 2);
+        auto w = f.open(QStringLiteral("TfrmBill_LLYK"));
+        w->btnNew->click();
+        const QString number = w->FDQuery1.value(QStringLiteral("bill_no")).toString();
+        w->FDQuery1.setValue(QStringLiteral("in_store_id"), north);
+        DocumentsFixture::scan(*w, QStringLiteral("6901"));
+        w->btnSave->click();
+        f.p.answers << false;
+        w->btnDel->click();
+        QCOMPARE(f.p.last().text, QStringLiteral("确定要删除吗?"));
+        QCOMPARE(f.count(QStringLiteral("select count(*) from tb_in_out_main")), 1);
+        f.p.answers << true;
+        w->btnDel->click();
+        QCOMPARE(f.count(QStringLiteral("select count(*) from tb_in_out_main")), 0);
+        QCOMPARE(f.count(QStringLiteral("select count(*) from tb_in_out_detail")), 0);
+        QVERIFY(w->isEmpty());
+        QCOMPARE(DocumentsFixture::enabledButtons(*w),
+                 (QStringList{QStringLiteral("btnNew"), QStringLiteral("btnRefresh"), QStringLiteral("btnclose")}));
+        w->btnNew->click();
+        QVERIFY(w->FDQuery1.value(QStringLiteral("bill_no")).toString() != number);
+        QVERIFY(w->FDQuery1.value(QStringLiteral("bill_no")).toString().endsWith(QStringLiteral("0002")));
+    }
+
+    void deletingShowsTheNewestDocumentLeft()
+    {
+        DocumentsFixture f;
+        const int g = f.addGoods(QStringLiteral("G1"), QStringLiteral("螺丝"), QStringLiteral("6901"), 2);
+        const int a = f.storeDocument(12, 0, 1, {{g, 1, 1}}, QStringLiteral("A"));
+        const int b = f.storeDocument(12, 0, 1, {{g, 2, 2}}, QStringLiteral("B"));
+        f.storeDocument(12, 0, 1, {{g, 3, 3}}, QStringLiteral("C"));
+        auto w = f.open(QStringLiteral("TfrmBill_SCCK"), false);
+        w->billGUID = f.guidOf(a);
+        w->billID = a;
+        w->show();
+        f.p.answers << true;
+        w->btnDel->click();
+        QCOMPARE(f.count(QStringLiteral("select count(*) from tb_in_out_detail")), 2);
+        QCOMPARE(w->cxDBTextEdit1->text(), QStringLiteral("C"));
+        QCOMPARE(DocumentsFixture::line(*w, 0, "quantity").toDouble(), 3.0);
+        Q_UNUSED(b);
+    }
+};
+
+int runBillSaveTests(int argc, char **argv)
+{
+    tst_BillSave t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_billsave.moc"
