@@ -1,95 +1,109 @@
 #include "DBTreeView.h"
 
-#include "platform/db/Dataset.h"
-
 #include <QFocusEvent>
 #include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QStyle>
 
 namespace ui {
 
 namespace {
-constexpr int KeyRole = Qt::UserRole + 1;
-}
+constexpr int RowRole = Qt::UserRole + 1;
+constexpr int KeyRole = Qt::UserRole + 2;
+}  // namespace
 
 DBTreeView::DBTreeView(QWidget *parent) : QTreeWidget(parent)
 {
-    setHeaderHidden(true);
     setColumnCount(1);
+    header()->hide();
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *cur) { onCurrentItemChanged(cur); });
+    setExpandsOnDoubleClick(false);
+    connect(this, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem *cur, QTreeWidgetItem *) { onCurrentItemChanged(cur); });
 }
 
-void DBTreeView::setDataset(db::Dataset *ds, const QString &keyField, const QString &parentField,
-                            const QString &textField)
+void DBTreeView::setDataset(db::Dataset *ds, const QString &key, const QString &parent, const QString &list)
+{
+    keyField = key;
+    parentField = parent;
+    listField = list;
+    setDataset(ds);
+}
+
+void DBTreeView::setDataset(db::Dataset *ds)
 {
     if (m_ds)
         disconnect(m_ds, nullptr, this, nullptr);
     m_ds = ds;
-    m_key = keyField;
-    m_parent = parentField;
-    m_text = textField;
     if (ds) {
-        connect(ds, &db::Dataset::reset, this, &DBTreeView::rebuild);
-        connect(ds, &db::Dataset::rowInserted, this, &DBTreeView::rebuild);
-        connect(ds, &db::Dataset::rowRemoved, this, &DBTreeView::rebuild);
-        connect(ds, &db::Dataset::rowChanged, this, [this] {
-            if (m_ds && !m_ds->editing())
-                rebuild();
+        connect(ds, &db::Dataset::reset, this, &DBTreeView::reload);
+        connect(ds, &db::Dataset::rowChanged, this, [this](int row) {
+            for (QTreeWidgetItemIterator it(this); *it; ++it)
+                if ((*it)->data(0, RowRole).toInt() == row && m_ds) {
+                    const int li = m_ds->field(listField).index();
+                    (*it)->setText(0, m_ds->valueAt(row, li).toString());
+                }
         });
-        connect(ds, &db::Dataset::currentChanged, this, [this] { onDatasetCurrentChanged(); });
+        connect(ds, &db::Dataset::rowInserted, this, &DBTreeView::reload);
+        connect(ds, &db::Dataset::rowRemoved, this, &DBTreeView::reload);
+        connect(ds, &db::Dataset::currentChanged, this, [this] {
+            if (m_follow)
+                followDataset();
+        });
     }
-    rebuild();
+    reload();
 }
 
-void DBTreeView::rebuild()
+void DBTreeView::reload()
 {
-    const bool wasSyncing = m_syncing;
-    m_syncing = true;
+    m_loading = true;
     clear();
     if (m_ds && m_ds->active()) {
-        const int k = m_ds->field(m_key).index();
-        const int p = m_ds->field(m_parent).index();
-        const int t = m_ds->field(m_text).index();
-        const QIcon node = style()->standardIcon(QStyle::SP_DirClosedIcon);
-        const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
-        QIcon icon;
-        icon.addPixmap(node.pixmap(16), QIcon::Normal, QIcon::Off);
-        icon.addPixmap(open.pixmap(16), QIcon::Selected, QIcon::Off);
-        QHash<QString, QTreeWidgetItem *> byKey;
-        QVector<QTreeWidgetItem *> items;
-        for (int r = 0; r < m_ds->recordCount(); ++r) {
-            auto *it = new QTreeWidgetItem(QStringList{m_ds->valueAt(r, t).toString()});
-            it->setData(0, KeyRole, m_ds->valueAt(r, k));
-            it->setIcon(0, icon);
-            byKey.insert(m_ds->valueAt(r, k).toString(), it);
-            items << it;
-        }
-        for (int r = 0; r < items.size(); ++r) {
-            const QVariant parentKey = m_ds->valueAt(r, p);
-            QTreeWidgetItem *parent = parentKey.isNull() ? nullptr : byKey.value(parentKey.toString());
-            if (parent && parent != items[r])
-                parent->addChild(items[r]);
-            else
-                addTopLevelItem(items[r]);
+        const db::Field *kf = m_ds->findField(keyField);
+        const db::Field *pf = m_ds->findField(parentField);
+        const db::Field *lf = m_ds->findField(listField);
+        if (kf && lf) {
+            QIcon icon;
+            icon.addPixmap(style()->standardIcon(QStyle::SP_DirClosedIcon).pixmap(16), QIcon::Normal);
+            icon.addPixmap(style()->standardIcon(QStyle::SP_DirOpenIcon).pixmap(16), QIcon::Selected);
+            const int n = m_ds->recordCount();
+            QVector<QTreeWidgetItem *> items(n);
+            QHash<QString, QTreeWidgetItem *> byKey;
+            for (int r = 0; r < n; ++r) {
+                auto *it = new QTreeWidgetItem;
+                const QVariant key = m_ds->valueAt(r, kf->index());
+                it->setText(0, m_ds->valueAt(r, lf->index()).toString());
+                it->setData(0, RowRole, r);
+                it->setData(0, KeyRole, key);
+                it->setIcon(0, icon);
+                items[r] = it;
+                byKey.insert(key.toString(), it);
+            }
+            for (int r = 0; r < n; ++r) {
+                const QVariant parent = pf ? m_ds->valueAt(r, pf->index()) : QVariant();
+                QTreeWidgetItem *p = parent.isNull() ? nullptr : byKey.value(parent.toString());
+                // a row that names itself or one of its own nodes below stays at the top
+                for (QTreeWidgetItem *up = p; up; up = up->parent())
+                    if (up == items[r]) {
+                        p = nullptr;
+                        break;
+                    }
+                if (p)
+                    p->addChild(items[r]);
+                else
+                    addTopLevelItem(items[r]);
+            }
         }
     }
-    m_syncing = wasSyncing;
+    m_loading = false;
     if (m_follow)
-        onDatasetCurrentChanged();
+        followDataset();
 }
 
-void DBTreeView::setFollow(bool on)
-{
-    m_follow = on;
-    if (on)
-        onDatasetCurrentChanged();
-}
-
-QTreeWidgetItem *DBTreeView::itemOf(const QVariant &key) const
+QTreeWidgetItem *DBTreeView::itemOfKey(const QVariant &key) const
 {
     if (!key.isValid() || key.isNull())
         return nullptr;
@@ -99,21 +113,37 @@ QTreeWidgetItem *DBTreeView::itemOf(const QVariant &key) const
     return nullptr;
 }
 
-QVariant DBTreeView::currentKey() const
+QVariant DBTreeView::keyOf(const QTreeWidgetItem *item) const { return item ? item->data(0, KeyRole) : QVariant(); }
+
+int DBTreeView::rowOf(const QTreeWidgetItem *item) const { return item ? item->data(0, RowRole).toInt() : -1; }
+
+int DBTreeView::rowOfKey(const QVariant &key) const { return rowOf(itemOfKey(key)); }
+
+void DBTreeView::followDataset()
 {
-    QTreeWidgetItem *it = currentItem();
-    return it ? it->data(0, KeyRole) : QVariant();
+    if (!m_ds || !m_ds->active() || m_ds->isEmpty())
+        return;
+    for (QTreeWidgetItemIterator it(this); *it; ++it)
+        if ((*it)->data(0, RowRole).toInt() == m_ds->row()) {
+            m_loading = true;
+            setCurrentItem(*it);
+            m_loading = false;
+            keyChanged();
+            return;
+        }
 }
 
-int DBTreeView::rowOfKey(const QVariant &key) const
+void DBTreeView::setFollow(bool on)
 {
-    if (!m_ds || !m_ds->active() || !key.isValid())
-        return -1;
-    const int k = m_ds->field(m_key).index();
-    for (int r = 0; r < m_ds->recordCount(); ++r)
-        if (m_ds->valueAt(r, k).toString() == key.toString())
-            return r;
-    return -1;
+    m_follow = on;
+    if (on)
+        followDataset();
+}
+
+void DBTreeView::selectKey(const QVariant &key)
+{
+    if (QTreeWidgetItem *it = itemOfKey(key))
+        setCurrentItem(it);
 }
 
 QStringList DBTreeView::nodeTexts() const
@@ -127,52 +157,36 @@ QStringList DBTreeView::nodeTexts() const
 QString DBTreeView::pathOf(const QVariant &key) const
 {
     QStringList parts;
-    for (QTreeWidgetItem *it = itemOf(key); it; it = it->parent())
+    for (QTreeWidgetItem *it = itemOfKey(key); it; it = it->parent())
         parts.prepend(it->text(0));
     return parts.join(QLatin1Char('/'));
 }
 
-void DBTreeView::selectKey(const QVariant &key)
-{
-    if (QTreeWidgetItem *it = itemOf(key))
-        setCurrentItem(it);
-}
-
 void DBTreeView::onCurrentItemChanged(QTreeWidgetItem *cur)
 {
-    if (m_syncing)
+    if (m_loading || !cur || !m_ds || !m_ds->active() || !m_follow)
         return;
-    const QVariant key = cur ? cur->data(0, KeyRole) : QVariant();
-    if (m_follow && m_ds && !m_dropDown) {
-        const int r = rowOfKey(key);
-        if (r >= 0 && r != m_ds->row()) {
-            m_syncing = true;
-            try {
-                m_ds->moveTo(r);
-            } catch (...) {
-                m_syncing = false;
-                throw;
-            }
-            m_syncing = false;
+    const int row = rowOf(cur);
+    if (row >= 0 && row < m_ds->recordCount() && row != m_ds->row()) {
+        m_loading = true;
+        try {
+            m_ds->moveTo(row);
+        } catch (...) {
+            m_loading = false;
+            throw;
         }
+        m_loading = false;
     }
-    if (key.toString() != m_lastKey.toString() || key.isValid() != m_lastKey.isValid()) {
-        m_lastKey = key;
-        if (m_follow)
-            emit currentKeyChanged(key);
-    }
+    keyChanged();
 }
 
-void DBTreeView::onDatasetCurrentChanged()
+void DBTreeView::keyChanged()
 {
-    if (m_syncing || !m_follow || !m_ds || !m_ds->active() || m_ds->row() < 0)
+    const QVariant key = currentKey();
+    if (key.isValid() == m_lastKey.isValid() && key.toString() == m_lastKey.toString())
         return;
-    const QVariant key = m_ds->valueAt(m_ds->row(), m_ds->field(m_key).index());
-    QTreeWidgetItem *it = itemOf(key);
-    if (it && it != currentItem())
-        setCurrentItem(it);
-    else if (it && key.toString() != m_lastKey.toString())
-        onCurrentItemChanged(it);
+    m_lastKey = key;
+    emit currentKeyChanged(key);
 }
 
 void DBTreeView::setDropDown(bool on)
@@ -185,7 +199,8 @@ void DBTreeView::setDropDown(bool on)
 void DBTreeView::dropDownBelow(QWidget *edit, int gap, int height)
 {
     QWidget *host = parentWidget();
-    const QPoint at = host ? edit->mapTo(host, QPoint(0, edit->height() + gap)) : edit->mapToGlobal(QPoint(0, edit->height() + gap));
+    const QPoint at = host ? edit->mapTo(host, QPoint(0, edit->height() + gap))
+                           : edit->mapToGlobal(QPoint(0, edit->height() + gap));
     int h = height;
     if (host)
         h = qMax(80, qMin(height, host->height() - at.y()));
@@ -199,15 +214,23 @@ void DBTreeView::dropDownBelow(QWidget *edit, int gap, int height)
 void DBTreeView::focusOutEvent(QFocusEvent *e)
 {
     QTreeWidget::focusOutEvent(e);
-    if (m_dropDown && e->reason() != Qt::PopupFocusReason)
-        hide();
+    // a popup of the tree's own (its scroll bar's menu) is no leaving
+    if (e->reason() != Qt::PopupFocusReason) {
+        if (m_dropDown)
+            hide();
+        emit exited();
+    }
 }
 
 void DBTreeView::mouseDoubleClickEvent(QMouseEvent *e)
 {
+    QTreeWidgetItem *it = itemAt(e->position().toPoint());
     QTreeWidget::mouseDoubleClickEvent(e);
-    if (QTreeWidgetItem *it = currentItem())
-        emit nodeDoubleClicked(rowOfKey(it->data(0, KeyRole)));
+    if (!it)
+        return;
+    setCurrentItem(it);
+    onCurrentItemChanged(it);
+    emit nodeDoubleClicked(it);
 }
 
 void DBTreeView::keyPressEvent(QKeyEvent *e)

@@ -1,20 +1,18 @@
 #pragma once
-// A tree over the rows of a dataset: each row is a node, found under the row whose key its parent
-// field names (a row whose parent is empty or not loaded is a top node), shown by its text field.
+// A tree over the rows of a dataset: each row a node, its key field naming it, its parent field
+// naming the parent node (NULL or a key not in the rows: a top node), its list field the node text.
+// The nodes are read again whenever the dataset is opened, closed or refreshed, or gains or loses a
+// row. Selecting a node makes its row the dataset's current row, and moving the dataset selects the
+// node (setFollow(false) holds both while the caller moves the dataset about). The tree is for
+// choosing only: node texts are not edited in place and no key deletes a node.
 //
-// Docked use: selecting a node makes its row the dataset's current row, and moving the dataset
-// selects the node (setFollow(false) holds both while the caller moves the dataset about).
-// Drop-down use (setDropDown(true)): hidden until dropDownBelow() shows it under an edit, as wide
-// as the edit, fully expanded and focused; it hides when it loses the focus. A double click names
-// the row in nodeDoubleClicked either way.
+// Drop-down use (setDropDown(true)): hidden until dropDownBelow() shows it under an edit, as wide as
+// the edit, fully expanded and focused; it hides itself when it loses the focus or on Escape.
+
+#include "platform/db/Dataset.h"
 
 #include <QPointer>
 #include <QTreeWidget>
-#include <QVariant>
-
-namespace db {
-class Dataset;
-}
 
 namespace ui {
 
@@ -23,30 +21,44 @@ class DBTreeView : public QTreeWidget {
 public:
     explicit DBTreeView(QWidget *parent = nullptr);
 
-    void setDataset(db::Dataset *ds, const QString &keyField, const QString &parentField, const QString &textField);
+    void setDataset(db::Dataset *ds);
+    void setDataset(db::Dataset *ds, const QString &key, const QString &parent, const QString &list);
     db::Dataset *dataset() const { return m_ds; }
+    QString keyField = QStringLiteral("id");
+    QString parentField = QStringLiteral("parent_id");
+    QString listField = QStringLiteral("class_name");
+
+    // Reads the nodes from the dataset's rows.
+    void reload();
+    // The node of a key; nullptr when absent.
+    QTreeWidgetItem *itemOfKey(const QVariant &key) const;
+    QVariant keyOf(const QTreeWidgetItem *item) const;
+    // The dataset row of a node; -1 when none.
+    int rowOf(const QTreeWidgetItem *item) const;
+    // The dataset row of a key; -1 when absent.
+    int rowOfKey(const QVariant &key) const;
+    // Selects the node of the dataset's current row.
+    void followDataset();
 
     // Whether selection and the dataset's current row follow each other (on at start).
     void setFollow(bool on);
     bool follow() const { return m_follow; }
-
-    // Key of the selected node (invalid when none) and the dataset row of a key (-1 when absent).
-    QVariant currentKey() const;
-    int rowOfKey(const QVariant &key) const;
-    QStringList nodeTexts() const;      // every node's text, depth first
-    QString pathOf(const QVariant &key) const;  // texts from the top node down, joined by "/"
+    QVariant currentKey() const { return keyOf(currentItem()); }
     void selectKey(const QVariant &key);
+    QStringList nodeTexts() const;              // every node's text, depth first
+    QString pathOf(const QVariant &key) const;  // texts from the top node down, joined by "/"
 
     void setDropDown(bool on);
-    // Shows the drop-down tree below the widget (gap pixels under its bottom edge), as wide as it.
+    // Shows the tree below the edit (gap pixels under its bottom edge), as wide as the edit.
     void dropDownBelow(QWidget *edit, int gap = 1, int height = 260);
 
-public slots:
-    void rebuild();
-
 signals:
-    void currentKeyChanged(const QVariant &key);  // the selected node changed to another key
-    void nodeDoubleClicked(int dsRow);
+    // A node was double-clicked; its row is the dataset's current row.
+    void nodeDoubleClicked(QTreeWidgetItem *item);
+    // The tree lost the focus.
+    void exited();
+    // The selected node changed to another key (not while the tree is held).
+    void currentKeyChanged(const QVariant &key);
 
 protected:
     void focusOutEvent(QFocusEvent *e) override;
@@ -55,14 +67,12 @@ protected:
 
 private:
     void onCurrentItemChanged(QTreeWidgetItem *cur);
-    void onDatasetCurrentChanged();
-    QTreeWidgetItem *itemOf(const QVariant &key) const;
+    void keyChanged();
     QPointer<db::Dataset> m_ds;
-    QString m_key, m_parent, m_text;
     QVariant m_lastKey;
+    bool m_loading = false;
     bool m_follow = true;
     bool m_dropDown = false;
-    bool m_syncing = false;
 };
 
 }  // namespace ui
