@@ -4,8 +4,10 @@
 #include "TfrmCompany.h"
 #include "TfrmListRole.h"
 #include "TfrmListUser.h"
+#include "uListCustomer.h"
 #include "uListDepart.h"
 #include "uListEmployee.h"
+#include "uListGoods.h"
 #include "uListStore.h"
 #include "uListUnit.h"
 
@@ -21,4 +23,6 @@ void addMasterdataWindows()
     windows::addList<TfrmListUser>(QStringLiteral("TfrmListUser"));
     windows::addDialog<TfrmCompany>(QStringLiteral("TfrmCompany"));
     windows::addDialog<TfrmClearData>(QStringLiteral("TfrmClearData"));
+    windows::addList<TfrmListCustomer>(QStringLiteral("TfrmListCustomer"));
+    windows::addList<TfrmListGoods>(QStringLiteral("TfrmListGoods"));
 }
