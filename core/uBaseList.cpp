@@ -226,6 +226,13 @@ void TfrmBaseList::flipTick(int row, const QString &field)
     setTick(row, field, !FDQuery1.valueAt(row, f.index()).toBool());
 }
 
+void TfrmBaseList::hideButton(QToolButton *b)
+{
+    for (QAction *a : dxBarManager1Bar1->actions())
+        if (dxBarManager1Bar1->widgetForAction(a) == b)
+            a->setVisible(false);
+}
+
 // ---- dataset handlers
 
 void TfrmBaseList::FDQuery1BeforeEdit()

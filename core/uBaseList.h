@@ -88,6 +88,8 @@ protected:
     // Sets an in-memory tick of a row: no edit check, no log row, no write.
     void setTick(int row, const QString &field, bool on);
     void flipTick(int row, const QString &field);
+    // Takes a toolbar button away for good (a window without export, say).
+    void hideButton(QToolButton *b);
     QString mainSql;
 
     void showEvent(QShowEvent *e) override;

@@ -164,8 +164,18 @@ bool TfrmLogin::verifyUser(const QString &userName, const QString &password)
     const QVariant stopped = at("is_stop");
     if (!stopped.isNull() && stopped.toLongLong() != 0)
         return false;
-    if (!PasswordHash::verify(trimBlanks(password), at("password").toString()))
+    const QVariant stored = at("password");
+    if (!PasswordHash::verify(trimBlanks(password), stored.toString()))
         return false;
+    // a password still kept in clear text is replaced by its protected form; only when no other
+    // client changed it meanwhile, and a failure here does not stop the sign-in
+    if (!PasswordHash::isProtected(stored.toString())) {
+        try {
+            frmDM->FDConnection1.exec(QStringLiteral("update tb_user set password=? where id=? and password <=> ?"),
+                                      {PasswordHash::make(trimBlanks(password)), at("id"), stored});
+        } catch (const db::Error &) {
+        }
+    }
 
     if (!frmDM->user)
         frmDM->user = new TUser;

@@ -32,6 +32,9 @@ class DBLineEdit;
 
 class TfrmBaseBill : public TfrmBaseList {
     Q_OBJECT
+    // the document search sets these on a window it found by class name
+    Q_PROPERTY(QString billGUID MEMBER billGUID)
+    Q_PROPERTY(int billID MEMBER billID)
 public:
     explicit TfrmBaseBill(QWidget *parent = nullptr);
     ~TfrmBaseBill() override;

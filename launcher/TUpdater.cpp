@@ -55,7 +55,10 @@ UpdaterSetup UpdaterSetup::standard()
     s.clientPath = s.programFolder + QStringLiteral("zelvo");
 #endif
     s.selfPath = QCoreApplication::applicationFilePath();
-    s.database = os::InstallSettings::load().connectOptions();
+    const os::InstallSettings settings = os::InstallSettings::load();
+    s.database = settings.connectOptions();
+    s.maxFileBytes = qint64(settings.updateMaxFileMb) << 20;
+    s.fileDeadlineMs = qint64(settings.updateFileMinutes) * 60 * 1000;
     return s;
 }
 

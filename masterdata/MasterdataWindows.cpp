@@ -1,7 +1,13 @@
 #include "MasterdataWindows.h"
 
+#include "TfrmClearData.h"
+#include "TfrmCompany.h"
+#include "TfrmListRole.h"
+#include "TfrmListUser.h"
+#include "uListCustomer.h"
 #include "uListDepart.h"
 #include "uListEmployee.h"
+#include "uListGoods.h"
 #include "uListStore.h"
 #include "uListUnit.h"
 
@@ -13,4 +19,10 @@ void addMasterdataWindows()
     windows::addList<TfrmListDepart>(QStringLiteral("TfrmListDepart"));
     windows::addList<TfrmListEmployee>(QStringLiteral("TfrmListEmployee"));
     windows::addList<TfrmListUnit>(QStringLiteral("TfrmListUnit"));
+    windows::addList<TfrmListRole>(QStringLiteral("TfrmListRole"));
+    windows::addList<TfrmListUser>(QStringLiteral("TfrmListUser"));
+    windows::addDialog<TfrmCompany>(QStringLiteral("TfrmCompany"));
+    windows::addDialog<TfrmClearData>(QStringLiteral("TfrmClearData"));
+    windows::addList<TfrmListCustomer>(QStringLiteral("TfrmListCustomer"));
+    windows::addList<TfrmListGoods>(QStringLiteral("TfrmListGoods"));
 }

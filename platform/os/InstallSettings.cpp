@@ -36,6 +36,17 @@ InstallSettings InstallSettings::load(const QString &dir)
     const int p = port.toInt(&ok);
     if (ok && p > 0)
         s.dbPort = p;
+    // whole positive numbers; anything else keeps the default
+    const auto number = [&](int &target, const char *key, const char *env) {
+        QString text;
+        take(text, ini, key, env);
+        bool good = false;
+        const int v = text.toInt(&good);
+        if (good && v > 0)
+            target = v;
+    };
+    number(s.updateMaxFileMb, "update/max_file_mb", "ZELVO_UPDATE_MAX_FILE_MB");
+    number(s.updateFileMinutes, "update/file_minutes", "ZELVO_UPDATE_FILE_MINUTES");
     return s;
 }
 

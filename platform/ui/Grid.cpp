@@ -415,6 +415,8 @@ bool Grid::isEditing() const { return m_view->editingNow(); }
 
 bool Grid::commitEditor() { return m_view->commitCurrentEditor(); }
 
+void Grid::cancelEditor() { m_view->cancelCurrentEditor(); }
+
 void Grid::onViewCurrentChanged(const QModelIndex &cur, const QModelIndex &prev)
 {
     m_view->verticalHeader()->viewport()->update();

@@ -114,6 +114,8 @@ public:
 
     // The current cell's editor: commits it and closes it; false when its value was refused.
     bool commitEditor();
+    // Closes the current cell's editor without writing its text (a picker fills the row instead).
+    void cancelEditor();
     bool isEditing() const;
 
     // Layout: column order, widths, visibility, sort, grouping and view options.

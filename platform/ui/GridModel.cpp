@@ -704,6 +704,8 @@ QVariant GridModel::convertForField(int column, const QVariant &v, bool *ok) con
     if (isNumberType(t)) {
         if (isNumberType(v.typeId()))
             return v;
+        if (v.typeId() == QMetaType::Bool)  // a check box over a tinyint column
+            return qlonglong(v.toBool());
         const QString s = v.toString().trimmed();
         if (s.isEmpty())
             return {};

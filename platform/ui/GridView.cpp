@@ -102,6 +102,14 @@ bool GridView::commitCurrentEditor()
     return true;
 }
 
+void GridView::cancelCurrentEditor()
+{
+    if (state() != EditingState)
+        return;
+    if (QWidget *editor = m_grid->m_delegate->openEditor())
+        QTableView::closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+}
+
 void GridView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
 {
     // a value refused by the field's check keeps the cell in edit

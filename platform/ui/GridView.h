@@ -29,6 +29,7 @@ public:
     explicit GridView(Grid *grid);
     bool commitCurrentEditor();  // false when the value was refused; the editor stays
     bool editingNow() const { return state() == EditingState; }
+    void cancelCurrentEditor();  // closes the editor without writing its text
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;

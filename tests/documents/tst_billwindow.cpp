@@ -244,8 +244,9 @@ private slots:
         const int b = f.storeDocument(19, 2, 1, {}, QStringLiteral("B"));
         f.storeDocument(19, 2, 1, {}, QStringLiteral("C"));
         auto w = f.open(QStringLiteral("TfrmBill_CKDB"), false);
-        w->billGUID = f.guidOf(b);
-        w->billID = b;
+        // as the document search sets them on a window found by class name
+        QVERIFY(w->setProperty("billGUID", f.guidOf(b)));
+        QVERIFY(w->setProperty("billID", b));
         w->show();
         QCOMPARE(w->cxDBTextEdit1->text(), QStringLiteral("B"));
         for (QToolButton *btn : {w->btnFirst, w->btnForward, w->btnNext, w->btnLast})

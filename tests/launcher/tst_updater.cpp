@@ -1,6 +1,7 @@
 // The update run: which rows are fetched, how they are fetched, and what a failure leaves behind.
 #include "LauncherFixture.h"
 #include "launcher/HttpSession.h"
+#include "platform/os/InstallSettings.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -50,6 +51,8 @@ private slots:
     void hugeAnnouncedLengthIsRefused();
     void endlessDownloadStopsAtItsDeadline();
     void redirectFromHttpsMayNotGoDown();
+    void downloadLimitsAreSettings_data();
+    void downloadLimitsAreSettings();
     void digestMissingOrMalformedStopsRun_data();
     void digestMissingOrMalformedStopsRun();
     void ownProgramIsNotReplaced();
@@ -508,6 +511,38 @@ void TestUpdater::redirectFromHttpsMayNotGoDown()
     QCOMPARE(QByteArray(launcher::HttpSession::redirectProtocols(QStringLiteral("HTTPS://host/a"))), QByteArray("https"));
     QCOMPARE(QByteArray(launcher::HttpSession::redirectProtocols(QStringLiteral("http://host/a"))),
              QByteArray("http,https"));
+}
+
+void TestUpdater::downloadLimitsAreSettings_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QByteArray>("env");
+    QTest::addColumn<int>("mb");
+    QTest::addColumn<int>("minutes");
+    QTest::newRow("defaults") << QByteArray() << QByteArray() << 1024 << 30;
+    QTest::newRow("from the file") << QByteArray("[update]\nmax_file_mb=5\nfile_minutes=2\n") << QByteArray() << 5 << 2;
+    QTest::newRow("not numbers keep the defaults") << QByteArray("[update]\nmax_file_mb=abc\nfile_minutes=-3\n")
+                                                   << QByteArray() << 1024 << 30;
+    QTest::newRow("environment first") << QByteArray("[update]\nmax_file_mb=5\n") << QByteArray("7") << 7 << 30;
+}
+
+void TestUpdater::downloadLimitsAreSettings()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(QByteArray, env);
+    QFETCH(int, mb);
+    QFETCH(int, minutes);
+    QTemporaryDir dir;
+    QFile f(dir.filePath(QStringLiteral("config.ini")));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(ini);
+    f.close();
+    if (!env.isEmpty())
+        qputenv("ZELVO_UPDATE_MAX_FILE_MB", env);
+    const os::InstallSettings s = os::InstallSettings::load(dir.path());
+    qunsetenv("ZELVO_UPDATE_MAX_FILE_MB");
+    QCOMPARE(s.updateMaxFileMb, mb);
+    QCOMPARE(s.updateFileMinutes, minutes);
 }
 
 void TestUpdater::digestMissingOrMalformedStopsRun_data()
