@@ -4,6 +4,7 @@
 #include "core/udm.h"
 #include "platform/os/AppPath.h"
 #include "platform/report/Error.h"
+#include "platform/report/Xml.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Prompter.h"
 
@@ -412,6 +413,8 @@ void TfrmPrint::btnImportClick()
             return;
         }
         const QByteArray bytes = readFile(choice.path);
+        // a file that is not a template is refused here, not at its first preview
+        report::templateFromXml(report::parseXml(bytes));
         const int number = QRandomGenerator::global()->bounded(1000, 9999);
         const QString copy = reportFolder() + safeFileName(ModularName + QString::number(number)) + QStringLiteral(".fr3");
         if (!QFileInfo::exists(copy))

@@ -181,6 +181,8 @@ double Engine::limit() const
 
 void Engine::startPage(CompiledBand *title)
 {
+    if (pages.size() >= MaxPages)
+        throw Error(QStringLiteral("报表超过 %1 页，已停止准备。请缩小打印范围或检查模板的数据带。").arg(MaxPages));
     PreparedPage p;
     p.paperWidth = page->paperWidth;
     p.paperHeight = page->paperHeight;
@@ -211,6 +213,9 @@ void Engine::place(CompiledBand &band, bool mayBreak)
         endPage();
         startPage(nullptr);
     }
+    units += 1 + qint64(band.objects.size());
+    if (units > MaxUnits)
+        throw Error(QStringLiteral("报表内容超过 %1 个对象，已停止准备。请缩小打印范围或检查模板的数据带。").arg(MaxUnits));
     PreparedPage &out = pages.last();
     const double x0 = page->leftMargin * pixelsPerMm + band.band->left;
     for (const auto &co : band.objects) {
@@ -301,6 +306,7 @@ QList<PreparedPage> Engine::run()
     pages.clear();
     totalMarks.clear();
     position.clear();
+    units = 0;
     for (auto it = r.m_dataSets.cbegin(); it != r.m_dataSets.cend(); ++it) {
         DataSource *src = it->source;
         if (!src)

@@ -15,6 +15,11 @@ public:
     explicit Engine(Report &report) : r(report), now(QDateTime::currentDateTime()) {}
     QList<PreparedPage> run();
 
+    // What one report may prepare: placed bands and objects together, and pages. Beyond it the
+    // prepare stops with report::Error instead of growing until the machine refuses.
+    static constexpr qint64 MaxUnits = 5000000;
+    static constexpr int MaxPages = 100000;
+
     // One piece of a text: a literal, or a value looked up when the band is placed.
     struct Segment {
         enum Type { Literal, Field, Date, Time, Page, TotalPages, Line } type = Literal;
@@ -49,6 +54,7 @@ private:
     CompiledBand *header = nullptr, *footer = nullptr;
     double cursor = 0;
     int line = 0;
+    qint64 units = 0;
     QMap<DataSource *, int> position;  // record each dataset is on while placing
 
     CompiledBand compile(const Band &band) const;

@@ -83,7 +83,9 @@ public:
 private:
     const QByteArray &s;
     int p = 0;
+    int depth = 0;
     QString declared;
+    static constexpr int MaxDepth = 256;  // deeper nesting would exhaust the stack of this reader
 
     [[noreturn]] void fail(const QString &why) const
     {
@@ -180,6 +182,8 @@ private:
 
     XmlNode element()
     {
+        if (++depth > MaxDepth)
+            fail(QStringLiteral("元素嵌套超过 %1 层").arg(MaxDepth));
         ++p;  // '<'
         XmlNode n;
         n.tag = decode(name());
@@ -189,6 +193,7 @@ private:
                 fail(QStringLiteral("元素 %1 未结束").arg(n.tag));
             if (startsWith("/>")) {
                 p += 2;
+                --depth;
                 return n;
             }
             if (s.at(p) == '>') {
@@ -244,6 +249,7 @@ private:
         QString t = unescape(text);
         if (!t.trimmed().isEmpty())
             n.text = t;
+        --depth;
         return n;
     }
 };

@@ -1,6 +1,8 @@
 #pragma once
 // One column of a Grid: what it shows, how it is edited and what the footer sums.
 
+#include <QIcon>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -29,6 +31,7 @@ struct GridColumn {
     FooterKind footer = FooterKind::None;
     QString footerFormat;  // "总共0笔", "0.00"; empty: general number
     std::function<QString(const QVariant &)> OnGetText;  // cell text in place of the standard one
+    QList<QIcon> images;  // a picture column: the value is the index of the picture shown, no text
 
     QString key() const { return name.isEmpty() ? fieldName : name; }
     // Printed and exported: shown, not a password, not marked otherwise.

@@ -150,6 +150,8 @@ QString GridModel::cellText(int dsRow, int column) const
     if (fi < 0)
         return c.editor == EditorKind::ButtonEdit && c.fieldName.isEmpty() ? c.buttonText : QString();
     const QVariant v = m_ds->valueAt(dsRow, fi);
+    if (!c.images.isEmpty())
+        return {};
     if (c.OnGetText)
         return c.OnGetText(v);
     if (c.editor == EditorKind::Password)
@@ -619,6 +621,14 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
         return cellText(r, c);
     case Qt::EditRole:
         return value(r, c);
+    case Qt::DecorationRole: {
+        if (col.images.isEmpty())
+            return {};
+        const QVariant v = value(r, c);
+        bool ok = false;
+        const int i = v.toInt(&ok);
+        return !v.isNull() && ok && i >= 0 && i < col.images.size() ? QVariant(col.images.at(i)) : QVariant();
+    }
     case Qt::CheckStateRole:
         if (col.editor != EditorKind::CheckBox || fieldIndex(c) < 0)
             return {};

@@ -490,6 +490,31 @@ private slots:
         QVERIFY(!w->cdsMain.updatesPending());
     }
 
+    void importOfAFileThatIsNotATemplateIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("text") << QByteArray("not a template");
+        QTest::newRow("other XML") << QByteArray("<html><body/></html>");
+        QTest::newRow("nested 20,000 deep") << QByteArray("<TfrxReport>") + QByteArray("<a>").repeated(20000)
+                                                   + QByteArray("</a>").repeated(20000) + QByteArray("</TfrxReport>");
+    }
+    void importOfAFileThatIsNotATemplateIsRefused()
+    {
+        QFETCH(QByteArray, bytes);
+        PrintFixture f;
+        QTemporaryDir source;
+        const QString file = source.path() + QStringLiteral("/坏.fr3");
+        writeAll(file, bytes);
+        TfrmPrint *w = f.window();
+        w->btnNew->click();
+        w->edReportName->setText(QStringLiteral("坏"));
+        f.p.files = {ui::FileChoice{file, QString()}};
+        w->btnImport->click();
+        QCOMPARE(f.p.count(QStringLiteral("error")), 1);
+        QCOMPARE(f.reports().rows.size(), 0);
+        QCOMPARE(QDir(f.folder.path()).entryList(QDir::Files), QStringList());
+    }
+
     void importCancelledChangesNothing()
     {
         PrintFixture f;

@@ -271,6 +271,29 @@ private slots:
         QVERIFY(r.preparedPages().isEmpty());
     }
 
+    void endlessDataBandWithoutDataSetStops_data()
+    {
+        QTest::addColumn<int>("height");
+        QTest::newRow("bands of 20 px: too many pages") << 20;
+        QTest::newRow("bands of no height: too many objects") << 0;
+    }
+    void endlessDataBandWithoutDataSetStops()
+    {
+        QFETCH(int, height);
+        Report r;
+        r.loadFromBytes(QStringLiteral("<TfrxReport><TfrxReportPage Name=\"P\">"
+                                       "<TfrxMasterData Name=\"M\" Top=\"40\" Height=\"%1\" RowCount=\"2000000000\">"
+                                       "<TfrxMemoView Name=\"T\" Left=\"0\" Top=\"0\" Width=\"50\" Height=\"%1\" Text=\"[Line#]\"/>"
+                                       "</TfrxMasterData></TfrxReportPage></TfrxReport>")
+                            .arg(height)
+                            .toUtf8());
+        testsupport::ScriptedPrompter prompter;
+        QVERIFY(!r.prepareReport());
+        QCOMPARE(prompter.last().title, QStringLiteral("报表"));
+        QVERIFY2(prompter.last().text.contains(QStringLiteral("已停止准备")), qPrintable(prompter.last().text));
+        QVERIFY(r.preparedPages().isEmpty());
+    }
+
     void emptyMasterStillPrintsTitleAndSummary()
     {
         MemorySource goods;

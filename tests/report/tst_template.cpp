@@ -302,6 +302,8 @@ private slots:
         QTest::newRow("unclosed element") << QByteArray("<TfrxReport><TfrxReportPage Name=\"P\"></TfrxReport>");
         QTest::newRow("unclosed attribute") << QByteArray("<TfrxReport Name=\"x/>");
         QTest::newRow("binary") << QByteArray("\x00\x01\x02<", 4);
+        QTest::newRow("nested 20,000 deep") << QByteArray("<TfrxReport>") + QByteArray("<a>").repeated(20000)
+                                                   + QByteArray("</a>").repeated(20000) + QByteArray("</TfrxReport>");
     }
     void filesThatAreNotTemplatesAreRefused()
     {
@@ -310,6 +312,20 @@ private slots:
         r.loadFromFile(dataFile("goods.fr3"));
         QVERIFY_THROWS_EXCEPTION(report::Error, r.loadFromBytes(bytes));
         QCOMPARE(r.pages().size(), size_t(1));  // the loaded template is kept
+    }
+
+    void deepNestingIsReportedWithItsPosition()
+    {
+        Report r;
+        try {
+            r.loadFromBytes(QByteArray("<a>").repeated(20000));
+            QFAIL("no error");
+        } catch (const report::Error &e) {
+            QVERIFY2(e.text().startsWith(QStringLiteral("模板文件格式错误（位置 ")), qPrintable(e.text()));
+        }
+        // a few hundred levels are fine
+        r.loadFromBytes(QByteArray("<TfrxReport>") + QByteArray("<a>").repeated(200) + QByteArray("</a>").repeated(200)
+                        + QByteArray("</TfrxReport>"));
     }
 
     void missingFileIsAnError()

@@ -1,0 +1,16 @@
+// Runs the tests of the report base and the stock, movement and loan reports in one executable.
+#include <QApplication>
+
+int runReportBaseTests(int argc, char **argv);
+int runStockReportTests(int argc, char **argv);
+int runMovementReportTests(int argc, char **argv);
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+    int failed = runReportBaseTests(argc, argv);
+    failed += runStockReportTests(argc, argv);
+    failed += runMovementReportTests(argc, argv);
+    return failed;
+}
