@@ -3,6 +3,7 @@
 #include "uAbout.h"
 #include "uBaseEdit.h"
 #include "uBaseList.h"
+#include "uDashboard.h"
 #include "uFunction.h"
 #include "udm.h"
 
@@ -50,7 +51,10 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     cxPageControl1->setDocumentMode(true);
     tabHome = new QWidget(cxPageControl1);
     tabHome->setObjectName(QStringLiteral("tabHome"));
-    dashboard = nullptr;
+    dashboard = new TfrmDashboard(tabHome);
+    auto *home = new QVBoxLayout(tabHome);
+    home->setContentsMargins(0, 0, 0, 0);
+    home->addWidget(dashboard);
     cxPageControl1->addTab(tabHome, QStringLiteral("首页"));
 
     cxSplitter1 = new QSplitter(Qt::Horizontal, this);
@@ -158,7 +162,7 @@ void TfrmMain::userLogin()
     }
 }
 
-void TfrmMain::initData() {}
+void TfrmMain::initData() { dashboard->initData(); }
 
 void TfrmMain::Timer1Timer()
 {

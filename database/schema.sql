@@ -314,7 +314,8 @@ CREATE TABLE tb_in_out_detail (
   real_amount decimal(20,10) DEFAULT NULL,
   PRIMARY KEY (id),
   KEY idx_detail_guid (guid),
-  KEY idx_detail_goods (goods_id, guid)
+  KEY idx_detail_goods (goods_id, guid),
+  KEY idx_detail_goods_date (goods_id, create_date)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- at most one row per warehouse and goods
@@ -336,6 +337,79 @@ CREATE TABLE tb_store_begin (
   PRIMARY KEY (id),
   UNIQUE KEY uq_store_begin (store_id, goods_id),
   KEY idx_store_begin_goods (goods_id)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- ---------------------------------------------------------------- stock balances
+-- Kept by the triggers below in the same transaction as every change of the documents and the
+-- opening stock; never written by the client. A document line moves stock on one side of a
+-- warehouse (receipt: stock-in types, a transfer's receiving side, a positive count difference;
+-- issue: stock-out types, a transfer's issuing side, a negative count difference, negated).
+-- A missing warehouse or goods id is kept as -1; a document without a date on 9999-12-31.
+-- moves counts the contributions of a row, which goes when it reaches 0.
+
+-- per warehouse and goods: opening stock, every receipt and issue, goods out on loan
+CREATE TABLE tb_stock_balance (
+  store_id int(11) NOT NULL,
+  goods_id int(11) NOT NULL,
+  begin_quantity decimal(30,10) NOT NULL DEFAULT 0,
+  begin_amount decimal(30,10) NOT NULL DEFAULT 0,
+  in_quantity decimal(30,10) NOT NULL DEFAULT 0,
+  in_amount decimal(30,10) NOT NULL DEFAULT 0,
+  out_quantity decimal(30,10) NOT NULL DEFAULT 0,
+  out_amount decimal(30,10) NOT NULL DEFAULT 0,
+  borrow_quantity decimal(30,10) NOT NULL DEFAULT 0,  -- borrowed in (4) less given back (14)
+  borrow_amount decimal(30,10) NOT NULL DEFAULT 0,
+  lend_quantity decimal(30,10) NOT NULL DEFAULT 0,    -- lent out (15) less returned (5)
+  lend_amount decimal(30,10) NOT NULL DEFAULT 0,
+  quantities int(11) NOT NULL DEFAULT 0,  -- contributions with a quantity (none: the stock shows none)
+  amounts int(11) NOT NULL DEFAULT 0,     -- contributions with an amount
+  moves int(11) NOT NULL DEFAULT 0,
+  PRIMARY KEY (store_id, goods_id),
+  KEY idx_stock_balance_goods (goods_id)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- receipts and issues of one day per warehouse and goods
+CREATE TABLE tb_stock_day (
+  day date NOT NULL,
+  store_id int(11) NOT NULL,
+  goods_id int(11) NOT NULL,
+  in_quantity decimal(30,10) NOT NULL DEFAULT 0,
+  in_amount decimal(30,10) NOT NULL DEFAULT 0,
+  out_quantity decimal(30,10) NOT NULL DEFAULT 0,
+  out_amount decimal(30,10) NOT NULL DEFAULT 0,
+  moves int(11) NOT NULL DEFAULT 0,
+  PRIMARY KEY (day, store_id, goods_id),
+  KEY idx_stock_day_goods (goods_id, day)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- receipts and issues of all days before the first of a month, per warehouse and goods: one row
+-- for every pair with earlier movements in every month from the first such month to the horizon,
+-- so that the stock of any day is a month's rows plus the days of that month before it
+CREATE TABLE tb_stock_month (
+  month date NOT NULL,
+  store_id int(11) NOT NULL,
+  goods_id int(11) NOT NULL,
+  in_quantity decimal(30,10) NOT NULL DEFAULT 0,
+  in_amount decimal(30,10) NOT NULL DEFAULT 0,
+  out_quantity decimal(30,10) NOT NULL DEFAULT 0,
+  out_amount decimal(30,10) NOT NULL DEFAULT 0,
+  moves int(11) NOT NULL DEFAULT 0,
+  PRIMARY KEY (month, store_id, goods_id),
+  KEY idx_stock_month_goods (goods_id, store_id, month)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- the latest month of tb_stock_month (one row)
+CREATE TABLE tb_stock_horizon (
+  id int(11) NOT NULL,
+  month date DEFAULT NULL,
+  PRIMARY KEY (id)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- one row per warehouse, locked by every posting into it: postings of one warehouse take turns,
+-- and a posting that touches two takes the lower id first
+CREATE TABLE tb_stock_lock (
+  store_id int(11) NOT NULL,
+  PRIMARY KEY (store_id)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- ---------------------------------------------------------------- result tables
@@ -387,14 +461,369 @@ SELECT d.id, d.goods_id, d.quantity, d.price, d.amount, d.memo, d.in_reason, d.o
   LEFT JOIN tb_customer c ON c.id = h.customer_id
   LEFT JOIN tb_depart p ON p.id = h.depart_id;
 
+DELIMITER $$
+
+-- ---------------------------------------------------------------- keeping the stock balances
+
+-- The warehouse a line moves on its receiving and on its issuing side (NULL: none).
+CREATE FUNCTION fn_stock_in_store(p_sign INT, p_store INT) RETURNS INT DETERMINISTIC
+  RETURN IF(p_sign BETWEEN 0 AND 9 OR p_sign = 19 OR p_sign = 20, IFNULL(p_store, -1), NULL)$$
+
+CREATE FUNCTION fn_stock_out_store(p_sign INT, p_store INT) RETURNS INT DETERMINISTIC
+  RETURN IF(p_sign BETWEEN 10 AND 19, IFNULL(p_store, -1), NULL)$$
+
+-- Locks up to four warehouses, lowest id first.
+CREATE PROCEDURE sp_stock_lock(IN a INT, IN b INT, IN c INT, IN d INT)
+BEGIN
+  IF c IS NULL AND d IS NULL AND (a IS NULL OR b IS NULL OR a = b) THEN
+    IF a IS NOT NULL OR b IS NOT NULL THEN
+      INSERT INTO tb_stock_lock (store_id) VALUES (IFNULL(a, b)) ON DUPLICATE KEY UPDATE store_id = VALUES(store_id);
+    END IF;
+  ELSE
+    INSERT INTO tb_stock_lock (store_id)
+    SELECT DISTINCT t.x FROM (SELECT a AS x UNION ALL SELECT b UNION ALL SELECT c UNION ALL SELECT d) t
+     WHERE t.x IS NOT NULL ORDER BY t.x
+    ON DUPLICATE KEY UPDATE store_id = VALUES(store_id);
+  END IF;
+END$$
+
+-- Adds the month p_target (a first of a month) and those between it and the horizon to
+-- tb_stock_month, each from the month before and its days. Once a month, at the first posting.
+CREATE PROCEDURE sp_stock_roll(IN p_target DATE)
+BEGIN
+  DECLARE v_h DATE;
+  DECLARE v_n DATE;
+  SELECT month INTO v_h FROM tb_stock_horizon WHERE id = 1;
+  IF p_target IS NOT NULL AND (v_h IS NULL OR v_h < p_target) THEN
+    SELECT month INTO v_h FROM tb_stock_horizon WHERE id = 1 FOR UPDATE;
+    IF v_h IS NULL THEN
+      INSERT INTO tb_stock_month (month, store_id, goods_id, in_quantity, in_amount, out_quantity, out_amount, moves)
+      SELECT p_target, store_id, goods_id, SUM(in_quantity), SUM(in_amount), SUM(out_quantity), SUM(out_amount),
+             SUM(moves)
+        FROM tb_stock_day WHERE day < p_target
+       GROUP BY store_id, goods_id HAVING SUM(moves) <> 0;
+      SET v_h = p_target;
+    END IF;
+    WHILE v_h < p_target DO
+      SET v_n = v_h + INTERVAL 1 MONTH;
+      INSERT INTO tb_stock_month (month, store_id, goods_id, in_quantity, in_amount, out_quantity, out_amount, moves)
+      SELECT v_n, x.store_id, x.goods_id, SUM(x.in_quantity), SUM(x.in_amount), SUM(x.out_quantity),
+             SUM(x.out_amount), SUM(x.moves)
+        FROM (SELECT store_id, goods_id, in_quantity, in_amount, out_quantity, out_amount, moves
+                FROM tb_stock_month WHERE month = v_h
+              UNION ALL
+              SELECT store_id, goods_id, in_quantity, in_amount, out_quantity, out_amount, moves
+                FROM tb_stock_day WHERE day >= v_h AND day < v_n) x
+       GROUP BY x.store_id, x.goods_id HAVING SUM(x.moves) <> 0;
+      SET v_h = v_n;
+    END WHILE;
+    UPDATE tb_stock_horizon SET month = v_h WHERE id = 1;
+  END IF;
+END$$
+
+-- The month tb_stock_month must reach for a posting on p_day: the next month, at most the month
+-- after the current one (NULL for a document without a date).
+CREATE FUNCTION fn_stock_target(p_day DATE) RETURNS DATE DETERMINISTIC
+  RETURN IF(p_day >= '9999-12-01', NULL,
+            LEAST(DATE_FORMAT(p_day, '%Y-%m-01') + INTERVAL 1 MONTH,
+                  DATE_FORMAT(CURDATE(), '%Y-%m-01') + INTERVAL 1 MONTH))$$
+
+-- One contribution (p_moves 1) or its removal (-1) on one warehouse, goods and day. The caller
+-- holds the warehouse's lock; the horizon row is read with a shared lock before any balance row
+-- is written, so that a month's roll never waits for a posting that waits for it.
+CREATE PROCEDURE sp_stock_move(IN p_store INT, IN p_goods INT, IN p_day DATE,
+                               IN iq DECIMAL(30,10), IN ia DECIMAL(30,10), IN oq DECIMAL(30,10), IN oa DECIMAL(30,10),
+                               IN bq DECIMAL(30,10), IN ba DECIMAL(30,10), IN lq DECIMAL(30,10), IN la DECIMAL(30,10),
+                               IN p_quantities INT, IN p_amounts INT, IN p_moves INT)
+BEGIN
+  DECLARE v_h DATE;
+  DECLARE v_next DATE DEFAULT IF(p_day >= '9999-12-01', NULL, DATE_FORMAT(p_day, '%Y-%m-01') + INTERVAL 1 MONTH);
+  IF p_moves > 0 THEN
+    CALL sp_stock_roll(fn_stock_target(p_day));
+  END IF;
+  SELECT month INTO v_h FROM tb_stock_horizon WHERE id = 1 LOCK IN SHARE MODE;
+
+  INSERT INTO tb_stock_balance (store_id, goods_id, in_quantity, in_amount, out_quantity, out_amount,
+                                borrow_quantity, borrow_amount, lend_quantity, lend_amount, quantities, amounts, moves)
+  VALUES (p_store, p_goods, iq, ia, oq, oa, bq, ba, lq, la, p_quantities, p_amounts, p_moves)
+  ON DUPLICATE KEY UPDATE in_quantity = in_quantity + iq, in_amount = in_amount + ia,
+                          out_quantity = out_quantity + oq, out_amount = out_amount + oa,
+                          borrow_quantity = borrow_quantity + bq, borrow_amount = borrow_amount + ba,
+                          lend_quantity = lend_quantity + lq, lend_amount = lend_amount + la,
+                          quantities = quantities + p_quantities, amounts = amounts + p_amounts,
+                          moves = moves + p_moves;
+
+  INSERT INTO tb_stock_day (day, store_id, goods_id, in_quantity, in_amount, out_quantity, out_amount, moves)
+  VALUES (p_day, p_store, p_goods, iq, ia, oq, oa, p_moves)
+  ON DUPLICATE KEY UPDATE in_quantity = in_quantity + iq, in_amount = in_amount + ia,
+                          out_quantity = out_quantity + oq, out_amount = out_amount + oa, moves = moves + p_moves;
+
+  IF v_h >= v_next THEN
+    INSERT INTO tb_stock_month (month, store_id, goods_id, in_quantity, in_amount, out_quantity, out_amount, moves)
+    SELECT v_next + INTERVAL s.seq MONTH, p_store, p_goods, iq, ia, oq, oa, p_moves
+      FROM seq_0_to_119999 s
+     WHERE s.seq <= PERIOD_DIFF(DATE_FORMAT(v_h, '%Y%m'), DATE_FORMAT(v_next, '%Y%m'))
+    ON DUPLICATE KEY UPDATE in_quantity = tb_stock_month.in_quantity + iq, in_amount = tb_stock_month.in_amount + ia,
+                            out_quantity = tb_stock_month.out_quantity + oq,
+                            out_amount = tb_stock_month.out_amount + oa, moves = tb_stock_month.moves + p_moves;
+  END IF;
+
+  IF p_moves < 0 THEN
+    DELETE FROM tb_stock_balance WHERE store_id = p_store AND goods_id = p_goods AND moves = 0;
+    DELETE FROM tb_stock_day WHERE day = p_day AND store_id = p_store AND goods_id = p_goods AND moves = 0;
+    IF v_h >= v_next THEN
+      DELETE FROM tb_stock_month WHERE goods_id = p_goods AND month >= v_next AND store_id = p_store AND moves = 0;
+    END IF;
+  END IF;
+END$$
+
+-- Adds (p_dir 1) or takes back (-1) what one document line moves, by its header's values.
+CREATE PROCEDURE sp_stock_line(IN p_dir INT, IN p_sign INT, IN p_in INT, IN p_out INT, IN p_date DATETIME,
+                               IN p_goods INT, IN p_quantity DECIMAL(20,10), IN p_amount DECIMAL(20,10))
+BEGIN
+  DECLARE q DECIMAL(30,10) DEFAULT p_dir * IFNULL(p_quantity, 0);
+  DECLARE a DECIMAL(30,10) DEFAULT p_dir * IFNULL(p_amount, 0);
+  DECLARE v_day DATE DEFAULT IFNULL(DATE(p_date), '9999-12-31');
+  DECLARE v_goods INT DEFAULT IFNULL(p_goods, -1);
+  DECLARE v_in INT DEFAULT fn_stock_in_store(p_sign, p_in);
+  DECLARE v_out INT DEFAULT fn_stock_out_store(p_sign, p_out);
+  DECLARE v_qs INT DEFAULT IF(p_quantity IS NULL, 0, p_dir);
+  DECLARE v_as INT DEFAULT IF(p_amount IS NULL, 0, p_dir);
+  IF v_in IS NOT NULL OR v_out IS NOT NULL THEN
+    CALL sp_stock_lock(v_in, v_out, NULL, NULL);
+    IF p_sign = 20 THEN
+      IF IFNULL(p_quantity, 0) > 0 OR (IFNULL(p_quantity, 0) = 0 AND IFNULL(p_amount, 0) >= 0) THEN
+        CALL sp_stock_move(v_in, v_goods, v_day, q, a, 0, 0, 0, 0, 0, 0, v_qs, v_as, p_dir);
+      ELSE
+        CALL sp_stock_move(v_in, v_goods, v_day, 0, 0, -q, -a, 0, 0, 0, 0, v_qs, v_as, p_dir);
+      END IF;
+    ELSE
+      IF v_in IS NOT NULL THEN
+        CALL sp_stock_move(v_in, v_goods, v_day, q, a, 0, 0, IF(p_sign = 4, q, 0), IF(p_sign = 4, a, 0),
+                           IF(p_sign = 5, -q, 0), IF(p_sign = 5, -a, 0), v_qs, v_as, p_dir);
+      END IF;
+      IF v_out IS NOT NULL THEN
+        CALL sp_stock_move(v_out, v_goods, v_day, 0, 0, q, a, IF(p_sign = 14, -q, 0), IF(p_sign = 14, -a, 0),
+                           IF(p_sign = 15, q, 0), IF(p_sign = 15, a, 0), v_qs, v_as, p_dir);
+      END IF;
+    END IF;
+  END IF;
+END$$
+
+-- Every line of a header (p_guid) with the header's values.
+CREATE PROCEDURE sp_stock_lines(IN p_dir INT, IN p_guid VARCHAR(50), IN p_sign INT, IN p_in INT, IN p_out INT,
+                                IN p_date DATETIME)
+BEGIN
+  DECLARE v_done BOOL DEFAULT FALSE;
+  DECLARE v_goods INT;
+  DECLARE v_quantity DECIMAL(20,10);
+  DECLARE v_amount DECIMAL(20,10);
+  DECLARE cur CURSOR FOR
+    SELECT goods_id, quantity, amount FROM tb_in_out_detail WHERE guid = p_guid ORDER BY id LOCK IN SHARE MODE;
+  DECLARE CONTINUE HANDLER FOR NOT FOUND SET v_done = TRUE;
+  IF p_guid IS NOT NULL AND (fn_stock_in_store(p_sign, p_in) IS NOT NULL OR fn_stock_out_store(p_sign, p_out) IS NOT NULL) THEN
+    OPEN cur;
+    read_loop: LOOP
+      FETCH cur INTO v_goods, v_quantity, v_amount;
+      IF v_done THEN LEAVE read_loop; END IF;
+      CALL sp_stock_line(p_dir, p_sign, p_in, p_out, p_date, v_goods, v_quantity, v_amount);
+    END LOOP;
+    CLOSE cur;
+  END IF;
+END$$
+
+-- One line under every header of its guid.
+CREATE PROCEDURE sp_stock_headers(IN p_dir INT, IN p_guid VARCHAR(50), IN p_goods INT,
+                                  IN p_quantity DECIMAL(20,10), IN p_amount DECIMAL(20,10))
+BEGIN
+  DECLARE v_done BOOL DEFAULT FALSE;
+  DECLARE v_sign INT;
+  DECLARE v_in INT;
+  DECLARE v_out INT;
+  DECLARE v_date DATETIME;
+  DECLARE cur CURSOR FOR
+    SELECT sign, in_store_id, out_store_id, create_date FROM tb_in_out_main WHERE guid = p_guid ORDER BY id
+      LOCK IN SHARE MODE;
+  DECLARE CONTINUE HANDLER FOR NOT FOUND SET v_done = TRUE;
+  IF p_guid IS NOT NULL THEN
+    OPEN cur;
+    read_loop: LOOP
+      FETCH cur INTO v_sign, v_in, v_out, v_date;
+      IF v_done THEN LEAVE read_loop; END IF;
+      CALL sp_stock_line(p_dir, v_sign, v_in, v_out, v_date, p_goods, p_quantity, p_amount);
+    END LOOP;
+    CLOSE cur;
+  END IF;
+END$$
+
+-- An opening stock row added (1) or taken back (-1).
+CREATE PROCEDURE sp_stock_begin(IN p_dir INT, IN p_store INT, IN p_goods INT, IN p_quantity DECIMAL(20,10),
+                                IN p_amount DECIMAL(20,10))
+BEGIN
+  DECLARE v_h DATE;
+  DECLARE v_store INT DEFAULT IFNULL(p_store, -1);
+  DECLARE v_goods INT DEFAULT IFNULL(p_goods, -1);
+  CALL sp_stock_lock(v_store, NULL, NULL, NULL);
+  SELECT month INTO v_h FROM tb_stock_horizon WHERE id = 1 LOCK IN SHARE MODE;
+  INSERT INTO tb_stock_balance (store_id, goods_id, begin_quantity, begin_amount, quantities, amounts, moves)
+  VALUES (v_store, v_goods, p_dir * IFNULL(p_quantity, 0), p_dir * IFNULL(p_amount, 0),
+          IF(p_quantity IS NULL, 0, p_dir), IF(p_amount IS NULL, 0, p_dir), p_dir)
+  ON DUPLICATE KEY UPDATE begin_quantity = begin_quantity + p_dir * IFNULL(p_quantity, 0),
+                          begin_amount = begin_amount + p_dir * IFNULL(p_amount, 0),
+                          quantities = quantities + IF(p_quantity IS NULL, 0, p_dir),
+                          amounts = amounts + IF(p_amount IS NULL, 0, p_dir), moves = moves + p_dir;
+  IF p_dir < 0 THEN
+    DELETE FROM tb_stock_balance WHERE store_id = v_store AND goods_id = v_goods AND moves = 0;
+  END IF;
+END$$
+
+-- A line's create_date is its document's date (the first header of its guid): lines of a goods
+-- in a period are found by the index on goods and date.
+CREATE TRIGGER tr_detail_bi BEFORE INSERT ON tb_in_out_detail FOR EACH ROW
+  SET NEW.create_date = (SELECT h.create_date FROM tb_in_out_main h WHERE h.guid = NEW.guid ORDER BY h.id LIMIT 1)$$
+
+CREATE TRIGGER tr_detail_ai AFTER INSERT ON tb_in_out_detail FOR EACH ROW
+  CALL sp_stock_headers(1, NEW.guid, NEW.goods_id, NEW.quantity, NEW.amount)$$
+
+CREATE TRIGGER tr_detail_bu BEFORE UPDATE ON tb_in_out_detail FOR EACH ROW
+BEGIN
+  IF NOT (NEW.guid <=> OLD.guid) OR NOT (NEW.create_date <=> OLD.create_date) THEN
+    SET NEW.create_date = (SELECT h.create_date FROM tb_in_out_main h WHERE h.guid = NEW.guid ORDER BY h.id LIMIT 1);
+  END IF;
+END$$
+
+CREATE TRIGGER tr_detail_au AFTER UPDATE ON tb_in_out_detail FOR EACH ROW
+BEGIN
+  IF NOT (NEW.guid <=> OLD.guid AND NEW.goods_id <=> OLD.goods_id AND NEW.quantity <=> OLD.quantity
+          AND NEW.amount <=> OLD.amount) THEN
+    CALL sp_stock_headers(-1, OLD.guid, OLD.goods_id, OLD.quantity, OLD.amount);
+    CALL sp_stock_headers(1, NEW.guid, NEW.goods_id, NEW.quantity, NEW.amount);
+  END IF;
+END$$
+
+CREATE TRIGGER tr_detail_ad AFTER DELETE ON tb_in_out_detail FOR EACH ROW
+  CALL sp_stock_headers(-1, OLD.guid, OLD.goods_id, OLD.quantity, OLD.amount)$$
+
+CREATE TRIGGER tr_main_ai AFTER INSERT ON tb_in_out_main FOR EACH ROW
+BEGIN
+  -- a header is stored before its lines; lines stored before their header count now and take its date
+  IF EXISTS (SELECT 1 FROM tb_in_out_detail WHERE guid = NEW.guid) THEN
+    CALL sp_stock_lines(1, NEW.guid, NEW.sign, NEW.in_store_id, NEW.out_store_id, NEW.create_date);
+    UPDATE tb_in_out_detail SET create_date = NEW.create_date WHERE guid = NEW.guid;
+  END IF;
+END$$
+
+CREATE TRIGGER tr_main_au AFTER UPDATE ON tb_in_out_main FOR EACH ROW
+BEGIN
+  IF NOT (NEW.sign <=> OLD.sign AND NEW.in_store_id <=> OLD.in_store_id AND NEW.out_store_id <=> OLD.out_store_id
+          AND NEW.create_date <=> OLD.create_date AND NEW.guid <=> OLD.guid) THEN
+    CALL sp_stock_lock(fn_stock_in_store(OLD.sign, OLD.in_store_id), fn_stock_out_store(OLD.sign, OLD.out_store_id),
+                       fn_stock_in_store(NEW.sign, NEW.in_store_id), fn_stock_out_store(NEW.sign, NEW.out_store_id));
+    -- the month roll before any shared lock of this change
+    CALL sp_stock_roll(fn_stock_target(IFNULL(DATE(NEW.create_date), '9999-12-31')));
+    CALL sp_stock_lines(-1, OLD.guid, OLD.sign, OLD.in_store_id, OLD.out_store_id, OLD.create_date);
+    CALL sp_stock_lines(1, NEW.guid, NEW.sign, NEW.in_store_id, NEW.out_store_id, NEW.create_date);
+    IF NOT (NEW.create_date <=> OLD.create_date AND NEW.guid <=> OLD.guid) THEN
+      UPDATE tb_in_out_detail d
+         SET d.create_date = (SELECT h.create_date FROM tb_in_out_main h WHERE h.guid = d.guid ORDER BY h.id LIMIT 1)
+       WHERE d.guid = NEW.guid OR d.guid = OLD.guid;
+    END IF;
+  END IF;
+END$$
+
+CREATE TRIGGER tr_main_ad AFTER DELETE ON tb_in_out_main FOR EACH ROW
+  CALL sp_stock_lines(-1, OLD.guid, OLD.sign, OLD.in_store_id, OLD.out_store_id, OLD.create_date)$$
+
+CREATE TRIGGER tr_store_begin_ai AFTER INSERT ON tb_store_begin FOR EACH ROW
+  CALL sp_stock_begin(1, NEW.store_id, NEW.goods_id, NEW.quantity, NEW.amount)$$
+
+CREATE TRIGGER tr_store_begin_au AFTER UPDATE ON tb_store_begin FOR EACH ROW
+BEGIN
+  IF NOT (NEW.store_id <=> OLD.store_id AND NEW.goods_id <=> OLD.goods_id AND NEW.quantity <=> OLD.quantity
+          AND NEW.amount <=> OLD.amount) THEN
+    CALL sp_stock_lock(IFNULL(OLD.store_id, -1), IFNULL(NEW.store_id, -1), NULL, NULL);
+    CALL sp_stock_begin(-1, OLD.store_id, OLD.goods_id, OLD.quantity, OLD.amount);
+    CALL sp_stock_begin(1, NEW.store_id, NEW.goods_id, NEW.quantity, NEW.amount);
+  END IF;
+END$$
+
+CREATE TRIGGER tr_store_begin_ad AFTER DELETE ON tb_store_begin FOR EACH ROW
+  CALL sp_stock_begin(-1, OLD.store_id, OLD.goods_id, OLD.quantity, OLD.amount)$$
+
+-- Makes every stock balance again from the opening stock and the document lines: after an
+-- upgrade from a schema without them, after tables were emptied with TRUNCATE, and in tests.
+CREATE PROCEDURE sp_stock_rebuild()
+BEGIN
+  DECLARE v_old DATE;
+  DECLARE v_first DATE;
+  DECLARE v_last DATE;
+  SELECT month INTO v_old FROM tb_stock_horizon WHERE id = 1 FOR UPDATE;
+  DELETE FROM tb_stock_month;
+  DELETE FROM tb_stock_day;
+  DELETE FROM tb_stock_balance;
+  UPDATE tb_stock_horizon SET month = NULL WHERE id = 1;
+
+  DROP TEMPORARY TABLE IF EXISTS tmp_stock_moves;
+  CREATE TEMPORARY TABLE tmp_stock_moves ENGINE=InnoDB AS
+  SELECT IFNULL(DATE(h.create_date), DATE('9999-12-31')) AS day, IFNULL(h.in_store_id, -1) AS store_id,
+         IFNULL(d.goods_id, -1) AS goods_id,
+         CAST(IFNULL(d.quantity, 0) AS DECIMAL(30,10)) AS iq, CAST(IFNULL(d.amount, 0) AS DECIMAL(30,10)) AS ia,
+         CAST(0 AS DECIMAL(30,10)) AS oq, CAST(0 AS DECIMAL(30,10)) AS oa,
+         CAST(IF(h.sign = 4, IFNULL(d.quantity, 0), 0) AS DECIMAL(30,10)) AS bq,
+         CAST(IF(h.sign = 4, IFNULL(d.amount, 0), 0) AS DECIMAL(30,10)) AS ba,
+         CAST(IF(h.sign = 5, -IFNULL(d.quantity, 0), 0) AS DECIMAL(30,10)) AS lq,
+         CAST(IF(h.sign = 5, -IFNULL(d.amount, 0), 0) AS DECIMAL(30,10)) AS la,
+         d.quantity IS NOT NULL AS qs, d.amount IS NOT NULL AS a_s
+    FROM tb_in_out_main h JOIN tb_in_out_detail d ON d.guid = h.guid
+   WHERE h.sign BETWEEN 0 AND 9 OR h.sign = 19
+      OR (h.sign = 20 AND (IFNULL(d.quantity, 0) > 0 OR (IFNULL(d.quantity, 0) = 0 AND IFNULL(d.amount, 0) >= 0)))
+  UNION ALL
+  SELECT IFNULL(DATE(h.create_date), DATE('9999-12-31')), IFNULL(IF(h.sign = 20, h.in_store_id, h.out_store_id), -1),
+         IFNULL(d.goods_id, -1), 0, 0,
+         IF(h.sign = 20, -IFNULL(d.quantity, 0), IFNULL(d.quantity, 0)),
+         IF(h.sign = 20, -IFNULL(d.amount, 0), IFNULL(d.amount, 0)),
+         IF(h.sign = 14, -IFNULL(d.quantity, 0), 0), IF(h.sign = 14, -IFNULL(d.amount, 0), 0),
+         IF(h.sign = 15, IFNULL(d.quantity, 0), 0), IF(h.sign = 15, IFNULL(d.amount, 0), 0),
+         d.quantity IS NOT NULL, d.amount IS NOT NULL
+    FROM tb_in_out_main h JOIN tb_in_out_detail d ON d.guid = h.guid
+   WHERE h.sign BETWEEN 10 AND 19
+      OR (h.sign = 20 AND NOT (IFNULL(d.quantity, 0) > 0 OR (IFNULL(d.quantity, 0) = 0 AND IFNULL(d.amount, 0) >= 0)));
+
+  INSERT INTO tb_stock_day (day, store_id, goods_id, in_quantity, in_amount, out_quantity, out_amount, moves)
+  SELECT day, store_id, goods_id, SUM(iq), SUM(ia), SUM(oq), SUM(oa), COUNT(*)
+    FROM tmp_stock_moves GROUP BY day, store_id, goods_id;
+
+  INSERT INTO tb_stock_balance (store_id, goods_id, begin_quantity, begin_amount, in_quantity, in_amount,
+                                out_quantity, out_amount, borrow_quantity, borrow_amount, lend_quantity,
+                                lend_amount, quantities, amounts, moves)
+  SELECT x.store_id, x.goods_id, SUM(x.bgq), SUM(x.bga), SUM(x.iq), SUM(x.ia), SUM(x.oq), SUM(x.oa),
+         SUM(x.bq), SUM(x.ba), SUM(x.lq), SUM(x.la), SUM(x.qs), SUM(x.a_s), SUM(x.moves)
+    FROM (SELECT store_id, goods_id, 0 AS bgq, 0 AS bga, iq, ia, oq, oa, bq, ba, lq, la, qs, a_s, 1 AS moves
+            FROM tmp_stock_moves
+          UNION ALL
+          SELECT IFNULL(store_id, -1), IFNULL(goods_id, -1), IFNULL(quantity, 0), IFNULL(amount, 0),
+                 0, 0, 0, 0, 0, 0, 0, 0, quantity IS NOT NULL, amount IS NOT NULL, 1
+            FROM tb_store_begin) x
+   GROUP BY x.store_id, x.goods_id;
+  DROP TEMPORARY TABLE tmp_stock_moves;
+
+  SELECT MIN(day), MAX(day) INTO v_first, v_last FROM tb_stock_day WHERE day < '9999-12-01';
+  IF v_first IS NOT NULL THEN
+    CALL sp_stock_roll(fn_stock_target(v_first));
+    CALL sp_stock_roll(GREATEST(IFNULL(v_old, fn_stock_target(v_last)), fn_stock_target(v_last)));
+  ELSE
+    UPDATE tb_stock_horizon SET month = v_old WHERE id = 1;
+  END IF;
+END$$
+
 -- ---------------------------------------------------------------- stored procedures
 -- Stock of a goods in a warehouse: its tb_store_begin row, plus lines of stock-in documents
 -- (sign 0-9) into in_store_id, less lines of stock-out documents (10-18) from out_store_id;
 -- a transfer (19) moves its lines from out_store_id to in_store_id; a stock count (20) adds its
 -- signed differences to in_store_id. Warehouse 0, category "0" and goods 0 mean all.
 -- A category code takes the goods of that category and every category below it.
-
-DELIMITER $$
+-- They read the kept balances above, never the document lines, except the movements of
+-- sp_store_mx's period.
 
 CREATE PROCEDURE sp_store_goods(IN p_store INT, IN p_class VARCHAR(50), IN p_goods INT)
 BEGIN
@@ -414,90 +843,27 @@ BEGIN
     PRIMARY KEY (id)
   ) ENGINE=InnoDB AUTO_INCREMENT=103 DEFAULT CHARSET=utf8;
 
-  IF v_goods <> 0 THEN
-    -- one goods: its lines through the goods index; a transfer line also counts on its issuing side
-    INSERT INTO temp_store_goods (goods_id, store_id, quantity, amount)
-    SELECT m.goods_id, m.store_id, SUM(m.quantity), SUM(m.amount)
-      FROM (
-        SELECT d.goods_id, IF(h.sign BETWEEN 10 AND 18, h.out_store_id, h.in_store_id) AS store_id,
-               IF(h.sign BETWEEN 10 AND 18, -d.quantity, d.quantity) AS quantity,
-               IF(h.sign BETWEEN 10 AND 18, -d.amount, d.amount) AS amount
-          FROM tb_in_out_detail d
-          JOIN tb_in_out_main h ON h.guid = d.guid
-         WHERE d.goods_id = v_goods AND h.sign BETWEEN 0 AND 20
-        UNION ALL
-        SELECT d.goods_id, h.out_store_id, -d.quantity, -d.amount
-          FROM tb_in_out_detail d
-          JOIN tb_in_out_main h ON h.guid = d.guid
-         WHERE d.goods_id = v_goods AND h.sign = 19
-        UNION ALL
-        SELECT b.goods_id, b.store_id, b.quantity, b.amount
-          FROM tb_store_begin b
-         WHERE b.goods_id = v_goods
-      ) m
-     WHERE (v_store = 0 OR m.store_id = v_store)
-       AND (v_all_class OR m.goods_id IN (
-             SELECT g.id FROM tb_goods g JOIN tb_goods_class gc ON gc.id = g.class_id
-              WHERE LEFT(gc.class_no, CHAR_LENGTH(v_class)) = v_class))
-     GROUP BY m.goods_id, m.store_id
-    HAVING SUM(m.quantity) <> 0 OR SUM(m.amount) <> 0;
-  ELSE
-    -- every goods: one grouped pass over the lines by goods and main side, the transfers
-    -- once more by their issuing side, and the opening stock; then summed per pair.
-    -- Headers first, their lines by guid: cheaper than walking the lines by goods.
-    INSERT INTO temp_store_goods (goods_id, store_id, quantity, amount)
-    SELECT m.goods_id, m.store_id, SUM(m.quantity), SUM(m.amount)
-      FROM (
-        SELECT d.goods_id, IF(h.sign BETWEEN 10 AND 18, h.out_store_id, h.in_store_id) AS store_id,
-               SUM(IF(h.sign BETWEEN 10 AND 18, -d.quantity, d.quantity)) AS quantity,
-               SUM(IF(h.sign BETWEEN 10 AND 18, -d.amount, d.amount)) AS amount
-          FROM tb_in_out_main h
-          STRAIGHT_JOIN tb_in_out_detail d ON d.guid = h.guid
-         WHERE h.sign BETWEEN 0 AND 20
-         GROUP BY d.goods_id, store_id
-        UNION ALL
-        SELECT d.goods_id, h.out_store_id, -SUM(d.quantity), -SUM(d.amount)
-          FROM tb_in_out_main h
-          STRAIGHT_JOIN tb_in_out_detail d ON d.guid = h.guid
-         WHERE h.sign = 19
-         GROUP BY d.goods_id, h.out_store_id
-        UNION ALL
-        SELECT b.goods_id, b.store_id, b.quantity, b.amount
-          FROM tb_store_begin b
-      ) m
-     WHERE (v_store = 0 OR m.store_id = v_store)
-       AND (v_all_class OR m.goods_id IN (
-             SELECT g.id FROM tb_goods g JOIN tb_goods_class gc ON gc.id = g.class_id
-              WHERE LEFT(gc.class_no, CHAR_LENGTH(v_class)) = v_class))
-     GROUP BY m.goods_id, m.store_id
-    HAVING SUM(m.quantity) <> 0 OR SUM(m.amount) <> 0
-     ORDER BY NULL;
-  END IF;
+  INSERT INTO temp_store_goods (goods_id, store_id, quantity, amount)
+  SELECT NULLIF(t.goods_id, -1), NULLIF(t.store_id, -1), t.q, t.a
+    FROM (SELECT b.goods_id, b.store_id, IF(b.quantities = 0, NULL, b.begin_quantity + b.in_quantity - b.out_quantity) AS q,
+                 IF(b.amounts = 0, NULL, b.begin_amount + b.in_amount - b.out_amount) AS a
+            FROM tb_stock_balance b
+           WHERE (v_store = 0 OR b.store_id = v_store) AND (v_goods = 0 OR b.goods_id = v_goods)) t
+   WHERE (t.q <> 0 OR t.a <> 0)
+     AND (v_all_class OR t.goods_id IN (
+           SELECT g.id FROM tb_goods g JOIN tb_goods_class gc ON gc.id = g.class_id
+            WHERE LEFT(gc.class_no, CHAR_LENGTH(v_class)) = v_class))
+   ORDER BY NULL;
 END$$
 
 CREATE PROCEDURE sp_get_goods_store(IN storeId INT, IN goodsId INT,
                                     OUT totalQuantity DOUBLE, OUT totalAmount DOUBLE)
 BEGIN
-  SELECT IFNULL(SUM(m.quantity), 0), IFNULL(SUM(m.amount), 0)
+  SELECT IFNULL(SUM(b.begin_quantity + b.in_quantity - b.out_quantity), 0),
+         IFNULL(SUM(b.begin_amount + b.in_amount - b.out_amount), 0)
     INTO totalQuantity, totalAmount
-    FROM (
-      SELECT SUM(CASE WHEN h.sign BETWEEN 10 AND 18 THEN IF(h.out_store_id = storeId, -d.quantity, 0)
-                      WHEN h.sign = 19 THEN IF(h.in_store_id = storeId, d.quantity, 0)
-                                          - IF(h.out_store_id = storeId, d.quantity, 0)
-                      ELSE IF(h.in_store_id = storeId, d.quantity, 0) END) AS quantity,
-             SUM(CASE WHEN h.sign BETWEEN 10 AND 18 THEN IF(h.out_store_id = storeId, -d.amount, 0)
-                      WHEN h.sign = 19 THEN IF(h.in_store_id = storeId, d.amount, 0)
-                                          - IF(h.out_store_id = storeId, d.amount, 0)
-                      ELSE IF(h.in_store_id = storeId, d.amount, 0) END) AS amount
-        FROM tb_in_out_detail d
-        JOIN tb_in_out_main h ON h.guid = d.guid
-       WHERE d.goods_id = goodsId AND h.sign BETWEEN 0 AND 20
-         AND (h.in_store_id = storeId OR h.out_store_id = storeId)
-      UNION ALL
-      SELECT b.quantity, b.amount
-        FROM tb_store_begin b
-       WHERE b.store_id = storeId AND b.goods_id = goodsId
-    ) m;
+    FROM tb_stock_balance b
+   WHERE b.store_id = storeId AND b.goods_id = goodsId;
 END$$
 
 -- Summary of a period [p_first, p_after) per goods over the chosen warehouses:
@@ -505,6 +871,7 @@ END$$
 -- warehouse; out = what takes from one (as positive figures); end = start + in - out.
 -- A stock-count line is a receipt when its quantity difference is positive (or zero with a
 -- non-negative amount difference), else an issue of the negated difference.
+-- Movements before a day: the latest month row at or before it and the days from there on.
 CREATE PROCEDURE sp_store_hz(IN p_first DATE, IN p_after DATE, IN p_store INT, IN p_class VARCHAR(50),
                              IN p_goods INT)
 BEGIN
@@ -512,6 +879,10 @@ BEGIN
   DECLARE v_goods INT DEFAULT IFNULL(p_goods, 0);
   DECLARE v_class VARCHAR(50) DEFAULT IFNULL(p_class, '');
   DECLARE v_all_class BOOL DEFAULT v_class = '' OR v_class = '0';
+  DECLARE k1 DATE;
+  DECLARE k2 DATE;
+  DECLARE v_split INT;
+  DECLARE v_from DATE;
 
   DROP TEMPORARY TABLE IF EXISTS temp_store_hz2;
   CREATE TEMPORARY TABLE temp_store_hz2 (
@@ -530,48 +901,47 @@ BEGIN
     PRIMARY KEY (id)
   ) ENGINE=InnoDB AUTO_INCREMENT=703 DEFAULT CHARSET=utf8;
 
+  SELECT MAX(month) INTO k1 FROM tb_stock_month WHERE month <= p_first;
+  SELECT MAX(month) INTO k2 FROM tb_stock_month WHERE month <= p_after;
+  -- with one month row for both days the period is read from the days alone
+  SET v_split = NOT (k1 <=> k2);
+  SET v_from = IF(v_split, IFNULL(k2, '1000-01-01'), p_first);
+
   INSERT INTO temp_store_hz2 (goods_id, store_id, start_quantity, start_amount, in_quantity, in_amount,
                               out_quantity, end_quantity, end_amount, out_amount)
-  SELECT t.goods_id, v_store, t.sq, t.sa, t.iq, t.ia, t.oq, t.sq + t.iq - t.oq, t.sa + t.ia - t.oa, t.oa
+  SELECT NULLIF(t.goods_id, -1), v_store, t.sq, t.sa, t.iq, t.ia, t.oq, t.sq + t.iq - t.oq, t.sa + t.ia - t.oa, t.oa
     FROM (
       SELECT x.goods_id, SUM(x.sq) AS sq, SUM(x.sa) AS sa, SUM(x.iq) AS iq, SUM(x.ia) AS ia,
              SUM(x.oq) AS oq, SUM(x.oa) AS oa
         FROM (
-          SELECT s.goods_id,
-                 SUM(IF(s.in_period, 0, s.iq - s.oq)) AS sq, SUM(IF(s.in_period, 0, s.ia - s.oa)) AS sa,
-                 SUM(IF(s.in_period, s.iq, 0)) AS iq, SUM(IF(s.in_period, s.ia, 0)) AS ia,
-                 SUM(IF(s.in_period, s.oq, 0)) AS oq, SUM(IF(s.in_period, s.oa, 0)) AS oa
-            FROM (
-              SELECT l.goods_id, l.in_period,
-                     IF(l.in_side, l.q, 0) AS iq, IF(l.in_side, l.a, 0) AS ia,
-                     IF(l.out_side, IF(l.sign = 20, -l.q, l.q), 0) AS oq,
-                     IF(l.out_side, IF(l.sign = 20, -l.a, l.a), 0) AS oa
-                FROM (
-                  SELECT k.goods_id, k.in_period, k.sign, k.q, k.a,
-                         ((k.sign BETWEEN 0 AND 9 OR k.sign = 19) AND k.at_in)
-                           OR (k.sign = 20 AND k.at_in AND k.count_in) AS in_side,
-                         (k.sign BETWEEN 10 AND 19 AND k.at_out)
-                           OR (k.sign = 20 AND k.at_in AND NOT k.count_in) AS out_side
-                    FROM (
-                      SELECT d.goods_id, h.sign, h.create_date >= p_first AS in_period,
-                             IFNULL(d.quantity, 0) AS q, IFNULL(d.amount, 0) AS a,
-                             (v_store = 0 OR h.in_store_id = v_store) AS at_in,
-                             (v_store = 0 OR h.out_store_id = v_store) AS at_out,
-                             (IFNULL(d.quantity, 0) > 0
-                               OR (IFNULL(d.quantity, 0) = 0 AND IFNULL(d.amount, 0) >= 0)) AS count_in
-                        FROM tb_in_out_detail d
-                        JOIN tb_in_out_main h ON h.guid = d.guid
-                       WHERE h.sign BETWEEN 0 AND 20 AND h.create_date < p_after
-                         AND (v_goods = 0 OR d.goods_id = v_goods)
-                    ) k
-                ) l
-            ) s
-           GROUP BY s.goods_id
-          UNION ALL
-          SELECT b.goods_id, SUM(IFNULL(b.quantity, 0)), SUM(IFNULL(b.amount, 0)), 0, 0, 0, 0
-            FROM tb_store_begin b
+          -- opening stock
+          SELECT b.goods_id, b.begin_quantity AS sq, b.begin_amount AS sa, 0 AS iq, 0 AS ia, 0 AS oq, 0 AS oa
+            FROM tb_stock_balance b
            WHERE (v_store = 0 OR b.store_id = v_store) AND (v_goods = 0 OR b.goods_id = v_goods)
-           GROUP BY b.goods_id
+             AND (b.begin_quantity <> 0 OR b.begin_amount <> 0)
+          UNION ALL
+          -- before p_first: into the opening balance, and out of the period when it is split
+          SELECT m.goods_id, m.in_quantity - m.out_quantity, m.in_amount - m.out_amount,
+                 -v_split * m.in_quantity, -v_split * m.in_amount, -v_split * m.out_quantity, -v_split * m.out_amount
+            FROM tb_stock_month m
+           WHERE m.month = k1 AND (v_store = 0 OR m.store_id = v_store) AND (v_goods = 0 OR m.goods_id = v_goods)
+          UNION ALL
+          SELECT d.goods_id, d.in_quantity - d.out_quantity, d.in_amount - d.out_amount,
+                 -v_split * d.in_quantity, -v_split * d.in_amount, -v_split * d.out_quantity, -v_split * d.out_amount
+            FROM tb_stock_day d
+           WHERE d.day >= IFNULL(k1, '1000-01-01') AND d.day < p_first
+             AND (v_store = 0 OR d.store_id = v_store) AND (v_goods = 0 OR d.goods_id = v_goods)
+          UNION ALL
+          -- before p_after
+          SELECT m.goods_id, 0, 0, m.in_quantity, m.in_amount, m.out_quantity, m.out_amount
+            FROM tb_stock_month m
+           WHERE v_split AND m.month = k2 AND (v_store = 0 OR m.store_id = v_store)
+             AND (v_goods = 0 OR m.goods_id = v_goods)
+          UNION ALL
+          SELECT d.goods_id, 0, 0, d.in_quantity, d.in_amount, d.out_quantity, d.out_amount
+            FROM tb_stock_day d
+           WHERE d.day >= v_from AND d.day < p_after
+             AND (v_store = 0 OR d.store_id = v_store) AND (v_goods = 0 OR d.goods_id = v_goods)
         ) x
        GROUP BY x.goods_id
     ) t
@@ -592,6 +962,7 @@ BEGIN
   DECLARE v_goods INT DEFAULT IFNULL(p_goods, 0);
   DECLARE v_class VARCHAR(50) DEFAULT IFNULL(p_class, '');
   DECLARE v_all_class BOOL DEFAULT v_class = '' OR v_class = '0';
+  DECLARE k1 DATE;
 
   -- private to this connection: hides the server table of the same name
   DROP TEMPORARY TABLE IF EXISTS tb_store_mx;
@@ -620,6 +991,8 @@ BEGIN
     PRIMARY KEY (id)
   ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
+  SELECT MAX(month) INTO k1 FROM tb_stock_month WHERE month <= p_first;
+
   INSERT INTO tb_store_mx (goods_id, store_id, reason, create_date, bill_no, customer, quantity, amount,
                            creator, store_name, original_bill_no, memo, emp_name, detail_memo, sign,
                            in_quantity, in_amount, out_quantity, out_amount, depart)
@@ -643,7 +1016,7 @@ BEGIN
         FROM tb_in_out_detail d
         JOIN tb_in_out_main h ON h.guid = d.guid
        WHERE h.create_date >= p_first AND h.create_date < p_after
-         AND (v_goods = 0 OR d.goods_id = v_goods)
+         AND (v_goods = 0 OR (d.goods_id = v_goods AND d.create_date >= p_first AND d.create_date < p_after))
          AND ((h.sign BETWEEN 10 AND 19 AND (v_store = 0 OR h.out_store_id = v_store))
               OR (h.sign = 20 AND (v_store = 0 OR h.in_store_id = v_store)
                   AND NOT (IFNULL(d.quantity, 0) > 0
@@ -655,7 +1028,7 @@ BEGIN
         FROM tb_in_out_detail d
         JOIN tb_in_out_main h ON h.guid = d.guid
        WHERE h.create_date >= p_first AND h.create_date < p_after
-         AND (v_goods = 0 OR d.goods_id = v_goods)
+         AND (v_goods = 0 OR (d.goods_id = v_goods AND d.create_date >= p_first AND d.create_date < p_after))
          AND (v_store = 0 OR h.in_store_id = v_store)
          AND (h.sign BETWEEN 0 AND 9 OR h.sign = 19
               OR (h.sign = 20 AND (IFNULL(d.quantity, 0) > 0
@@ -667,25 +1040,19 @@ BEGIN
       -- opening balance of the period per goods over the chosen warehouses
       SELECT x.goods_id, SUM(x.q) AS q, SUM(x.a) AS a
         FROM (
-          SELECT d.goods_id,
-                 SUM(CASE WHEN h.sign BETWEEN 10 AND 18 THEN IF(v_store = 0 OR h.out_store_id = v_store, -IFNULL(d.quantity, 0), 0)
-                          WHEN h.sign = 19 THEN IF(v_store = 0 OR h.in_store_id = v_store, IFNULL(d.quantity, 0), 0)
-                                              - IF(v_store = 0 OR h.out_store_id = v_store, IFNULL(d.quantity, 0), 0)
-                          ELSE IF(v_store = 0 OR h.in_store_id = v_store, IFNULL(d.quantity, 0), 0) END) AS q,
-                 SUM(CASE WHEN h.sign BETWEEN 10 AND 18 THEN IF(v_store = 0 OR h.out_store_id = v_store, -IFNULL(d.amount, 0), 0)
-                          WHEN h.sign = 19 THEN IF(v_store = 0 OR h.in_store_id = v_store, IFNULL(d.amount, 0), 0)
-                                              - IF(v_store = 0 OR h.out_store_id = v_store, IFNULL(d.amount, 0), 0)
-                          ELSE IF(v_store = 0 OR h.in_store_id = v_store, IFNULL(d.amount, 0), 0) END) AS a
-            FROM tb_in_out_detail d
-            JOIN tb_in_out_main h ON h.guid = d.guid
-           WHERE h.sign BETWEEN 0 AND 20 AND h.create_date < p_first
-             AND (v_goods = 0 OR d.goods_id = v_goods)
-           GROUP BY d.goods_id
-          UNION ALL
-          SELECT b.goods_id, SUM(IFNULL(b.quantity, 0)), SUM(IFNULL(b.amount, 0))
-            FROM tb_store_begin b
+          SELECT b.goods_id, b.begin_quantity AS q, b.begin_amount AS a
+            FROM tb_stock_balance b
            WHERE (v_store = 0 OR b.store_id = v_store) AND (v_goods = 0 OR b.goods_id = v_goods)
-           GROUP BY b.goods_id
+             AND (b.begin_quantity <> 0 OR b.begin_amount <> 0)
+          UNION ALL
+          SELECT s.goods_id, s.in_quantity - s.out_quantity, s.in_amount - s.out_amount
+            FROM tb_stock_month s
+           WHERE s.month = k1 AND (v_store = 0 OR s.store_id = v_store) AND (v_goods = 0 OR s.goods_id = v_goods)
+          UNION ALL
+          SELECT s.goods_id, s.in_quantity - s.out_quantity, s.in_amount - s.out_amount
+            FROM tb_stock_day s
+           WHERE s.day >= IFNULL(k1, '1000-01-01') AND s.day < p_first
+             AND (v_store = 0 OR s.store_id = v_store) AND (v_goods = 0 OR s.goods_id = v_goods)
         ) x
        GROUP BY x.goods_id
     ) o ON o.goods_id = m.goods_id
@@ -700,10 +1067,10 @@ BEGIN
    ORDER BY h.create_date, m.line_id, m.side;
 END$$
 
--- Shared by the two loan procedures: per goods and warehouse, the lines of p_lent less those of
--- p_back. Stock-in types (below 10) count in their in_store_id, stock-out types in their out_store_id.
-CREATE PROCEDURE sp_borrow_goods_fill(IN p_store INT, IN p_class VARCHAR(50), IN p_goods INT,
-                                      IN p_lent INT, IN p_back INT)
+-- Shared by the two loan procedures: per goods and warehouse, the kept loan figure p_which
+-- (0: borrowed in (4) less given back (14); 1: lent out (15) less returned (5)). Stock-in types
+-- count in their in_store_id, stock-out types in their out_store_id.
+CREATE PROCEDURE sp_borrow_goods_fill(IN p_store INT, IN p_class VARCHAR(50), IN p_goods INT, IN p_which INT)
 BEGIN
   DECLARE v_store INT DEFAULT IFNULL(p_store, 0);
   DECLARE v_goods INT DEFAULT IFNULL(p_goods, 0);
@@ -722,39 +1089,35 @@ BEGIN
   ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
   INSERT INTO tb_borrow_goods (goods_id, store_id, quantity, amount)
-  SELECT m.goods_id, m.store_id, SUM(m.quantity), SUM(m.amount)
-    FROM (
-      SELECT d.goods_id, IF(h.sign < 10, h.in_store_id, h.out_store_id) AS store_id,
-             IF(h.sign = p_lent, IFNULL(d.quantity, 0), -IFNULL(d.quantity, 0)) AS quantity,
-             IF(h.sign = p_lent, IFNULL(d.amount, 0), -IFNULL(d.amount, 0)) AS amount
-        FROM tb_in_out_main h
-        JOIN tb_in_out_detail d ON d.guid = h.guid
-       WHERE h.sign IN (p_lent, p_back) AND (v_goods = 0 OR d.goods_id = v_goods)
-    ) m
-   WHERE (v_store = 0 OR m.store_id = v_store)
-     AND (v_all_class OR m.goods_id IN (
+  SELECT NULLIF(t.goods_id, -1), NULLIF(t.store_id, -1), t.q, t.a
+    FROM (SELECT b.goods_id, b.store_id, IF(p_which = 0, b.borrow_quantity, b.lend_quantity) AS q,
+                 IF(p_which = 0, b.borrow_amount, b.lend_amount) AS a
+            FROM tb_stock_balance b
+           WHERE (v_store = 0 OR b.store_id = v_store) AND (v_goods = 0 OR b.goods_id = v_goods)) t
+   WHERE (t.q <> 0 OR t.a <> 0)
+     AND (v_all_class OR t.goods_id IN (
            SELECT g.id FROM tb_goods g JOIN tb_goods_class gc ON gc.id = g.class_id
             WHERE LEFT(gc.class_no, CHAR_LENGTH(v_class)) = v_class))
-   GROUP BY m.goods_id, m.store_id
-  HAVING SUM(m.quantity) <> 0 OR SUM(m.amount) <> 0
-   ORDER BY m.goods_id, m.store_id;
+   ORDER BY t.goods_id, t.store_id;
 END$$
 
 -- Goods borrowed in: borrowed (4) less given back (14).
 CREATE PROCEDURE sp_get_borrow_in(IN p_store INT, IN p_class VARCHAR(50), IN p_goods INT)
 BEGIN
-  CALL sp_borrow_goods_fill(p_store, p_class, p_goods, 4, 14);
+  CALL sp_borrow_goods_fill(p_store, p_class, p_goods, 0);
 END$$
 
 -- Goods lent out: lent (15) less returned (5).
 CREATE PROCEDURE sp_get_borrow_out(IN p_store INT, IN p_class VARCHAR(50), IN p_goods INT)
 BEGIN
-  CALL sp_borrow_goods_fill(p_store, p_class, p_goods, 15, 5);
+  CALL sp_borrow_goods_fill(p_store, p_class, p_goods, 1);
 END$$
 
 DELIMITER ;
 
 -- ---------------------------------------------------------------- seed rows
+
+INSERT INTO tb_stock_horizon (id, month) VALUES (1, NULL);
 
 INSERT INTO tb_role (id, role_no, role_name, create_date, is_stop, del)
 VALUES (1, '001', '管理员', NOW(), 0, 0);

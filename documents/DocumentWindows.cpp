@@ -13,6 +13,7 @@
 #include "uBill_HHCK.h"
 #include "uBill_JHCK.h"
 #include "uBill_CKDB.h"
+#include "uBill_KCPD.h"
 
 #include "core/WindowCatalog.h"
 
@@ -31,4 +32,5 @@ void addDocumentWindows()
     windows::addList<TfrmBill_HHCK>(QStringLiteral("TfrmBill_HHCK"));
     windows::addList<TfrmBill_JHCK>(QStringLiteral("TfrmBill_JHCK"));
     windows::addList<TfrmBill_CKDB>(QStringLiteral("TfrmBill_CKDB"));
+    windows::addList<TfrmBill_KCPD>(QStringLiteral("TfrmBill_KCPD"));
 }

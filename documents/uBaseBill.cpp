@@ -199,20 +199,20 @@ void TfrmBaseBill::buildStrip()
     rbBarCode->setChecked(true);
     lblBarcode = named(new QLabel(QStringLiteral("条码："), strip), "lblBarcode");
     edBarcode = named(new QLineEdit(strip), "edBarcode");
-    edBarcode->setFixedWidth(140);
+    edBarcode->setFixedWidth(120);
     lblGoodsno = named(new QLabel(QStringLiteral("货号"), strip), "lblGoodsno");
     edGoodsno = named(new ui::ButtonEdit(strip), "edGoodsno");
-    edGoodsno->setFixedWidth(130);
+    edGoodsno->setFixedWidth(110);
     edGoodsName = named(new QLineEdit(strip), "edGoodsName");
     edModel = named(new QLineEdit(strip), "edModel");
     edspecs = named(new QLineEdit(strip), "edspecs");
     for (QLineEdit *e : {edGoodsName, edModel, edspecs}) {
         e->setReadOnly(true);
-        e->setFixedWidth(110);
+        e->setFixedWidth(85);
     }
     lblQuantity = named(new QLabel(QStringLiteral("数量"), strip), "lblQuantity");
     edQuantity = named(new ui::CalcEdit(strip), "edQuantity");
-    edQuantity->setFixedWidth(90);
+    edQuantity->setFixedWidth(80);
     edQuantity->setValue(1);
     btnAddGoods = named(new QPushButton(QStringLiteral("确定"), strip), "btnAddGoods");
     btnAddGoods->setAutoDefault(false);

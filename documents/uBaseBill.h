@@ -157,6 +157,8 @@ protected:
     static Goods goodsOf(const db::Result &r, int row);
     enum class AddPath { Barcode, GoodsNo, Picker };
     void addGoods(const Goods &g, double quantity, AddPath path);
+    // A goods ticked in the goods picker: added with the quantity box, skipped when already on a line.
+    virtual void addPickedGoods(const Goods &g);
     // Row of the line of a goods, -1 when the document has none.
     int lineOf(int goodsId) const;
     // Warehouse of the price of a new line.

@@ -260,3 +260,5 @@ void TfrmBaseBill::fdDetailamountValidate()
     }
     m_inArithmetic = false;
 }
+
+void TfrmBaseBill::addPickedGoods(const Goods &g) { addGoods(g, edQuantity->value(), AddPath::Picker); }

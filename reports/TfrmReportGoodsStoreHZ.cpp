@@ -35,8 +35,8 @@ TfrmReportGoodsStoreHZ::TfrmReportGoodsStoreHZ(QWidget *parent) : TfrmBaseReport
                  {u"结存", u"end_quantity", u"end_amount"}};
     for (const auto &b : bands) {
         const int band = cxGrid1->addBand(QString::fromUtf16(b.band));
-        addReportColumn(QStringLiteral("数量"), QString::fromUtf16(b.quantity), 90, band, true);
-        addReportColumn(QStringLiteral("金额"), QString::fromUtf16(b.amount), 100, band, true);
+        addReportColumn(QStringLiteral("数量"), QString::fromUtf16(b.quantity), 70, band, true);
+        addReportColumn(QStringLiteral("金额"), QString::fromUtf16(b.amount), 80, band, true);
     }
 }
 

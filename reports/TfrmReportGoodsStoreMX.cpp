@@ -25,7 +25,7 @@ TfrmReportGoodsStoreMX::TfrmReportGoodsStoreMX(QWidget *parent) : TfrmBaseReport
     const int bill = cxGrid1->addBand(QStringLiteral("单据"));
     addReportColumn(QStringLiteral("业务类型"), QStringLiteral("reason"), 80, bill);
     addReportColumn(QStringLiteral("开单日期"), QStringLiteral("create_date"), 90, bill);
-    addReportColumn(QStringLiteral("单号"), QStringLiteral("bill_no"), 130, bill);
+    addReportColumn(QStringLiteral("单号"), QStringLiteral("bill_no"), 150, bill);
     addReportColumn(QStringLiteral("对方单位"), QStringLiteral("customer"), 120, bill);
     addReportColumn(QStringLiteral("开单"), QStringLiteral("creator"), 70, bill);
     addReportColumn(QStringLiteral("仓库"), QStringLiteral("store_name"), 80, bill);
@@ -40,8 +40,8 @@ TfrmReportGoodsStoreMX::TfrmReportGoodsStoreMX(QWidget *parent) : TfrmBaseReport
                  {u"结存", u"quantity", u"amount"}};
     for (const auto &b : bands) {
         const int band = cxGrid1->addBand(QString::fromUtf16(b.band));
-        addReportColumn(QStringLiteral("数量"), QString::fromUtf16(b.quantity), 90, band, true);
-        addReportColumn(QStringLiteral("金额"), QString::fromUtf16(b.amount), 100, band, true);
+        addReportColumn(QStringLiteral("数量"), QString::fromUtf16(b.quantity), 70, band, true);
+        addReportColumn(QStringLiteral("金额"), QString::fromUtf16(b.amount), 80, band, true);
     }
     cxGrid1->setGroupColumn(goodsNo);
 }

@@ -209,11 +209,11 @@ int TfrmBaseReport::addReportColumn(const QString &caption, const QString &field
 
 void TfrmBaseReport::addGoodsColumns(int band)
 {
-    addReportColumn(QStringLiteral("货号"), QStringLiteral("goods_no"), 100, band);
-    addReportColumn(QStringLiteral("品名"), QStringLiteral("goods_name"), 160, band);
-    addReportColumn(QStringLiteral("型号"), QStringLiteral("model"), 100, band);
-    addReportColumn(QStringLiteral("规格"), QStringLiteral("specs"), 100, band);
-    addReportColumn(QStringLiteral("单位"), QStringLiteral("unit"), 60, band);
+    addReportColumn(QStringLiteral("货号"), QStringLiteral("goods_no"), 90, band);
+    addReportColumn(QStringLiteral("品名"), QStringLiteral("goods_name"), 140, band);
+    addReportColumn(QStringLiteral("型号"), QStringLiteral("model"), 80, band);
+    addReportColumn(QStringLiteral("规格"), QStringLiteral("specs"), 80, band);
+    addReportColumn(QStringLiteral("单位"), QStringLiteral("unit"), 50, band);
 }
 
 // ---- pickers

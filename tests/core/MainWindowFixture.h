@@ -3,11 +3,13 @@
 // fixture with a signed-in user and the current folder in a scratch folder.
 
 #include "BaseWindowsFixture.h"
+#include "LoginDriver.h"
 
 #include "core/WindowCatalog.h"
 #include "core/uMain.h"
 
 #include <QVBoxLayout>
+#include <QtTest>
 
 // A list over tb_store captioned as the window it stands in for, with two text boxes for Enter.
 class TfrmStandIn : public TfrmTestList {
@@ -53,3 +55,21 @@ inline void addStandIns()
     dialog("TfrmCompany", "公司信息");
     dialog("TfrmClearData", "系统初始化");
 }
+
+// Shows the main window and signs in through its sign-in window as a new user of the role.
+inline void showSignedIn(TfrmMain &m, BaseWindowsFixture &f, int roleId = 1, const QSize &size = QSize(1400, 900))
+{
+    static int n = 0;
+    const QString name = QStringLiteral("用户%1").arg(++n);
+    f.addUser(name, QStringLiteral("pw"), roleId);
+    TfrmLogin::setFiles(f.dir.filePath(QStringLiteral("login.ini")), f.dir.filePath(QStringLiteral("key")));
+    testsupport::onNextModal([name](QWidget *w) {
+        Attempt a;
+        typeAndOk(w, name, QStringLiteral("pw"), false, &a);
+    });
+    m.resize(size);
+    m.show();
+    QTRY_COMPARE(m.panelText(0), QStringLiteral("当前用户:") + name);
+    TfrmLogin::setFiles(QString(), QString());
+}
+

@@ -76,23 +76,6 @@ QStringList tabTexts(TfrmMain &m)
     return out;
 }
 
-// Shows the main window and signs in through its sign-in window as a new user of the role.
-void showSignedIn(TfrmMain &m, BaseWindowsFixture &f, int roleId = 1, const QSize &size = QSize(1400, 900))
-{
-    static int n = 0;
-    const QString name = QStringLiteral("用户%1").arg(++n);
-    f.addUser(name, QStringLiteral("pw"), roleId);
-    TfrmLogin::setFiles(f.dir.filePath(QStringLiteral("login.ini")), f.dir.filePath(QStringLiteral("key")));
-    testsupport::onNextModal([name](QWidget *w) {
-        Attempt a;
-        typeAndOk(w, name, QStringLiteral("pw"), false, &a);
-    });
-    m.resize(size);
-    m.show();
-    QTRY_COMPARE(m.panelText(0), QStringLiteral("当前用户:") + name);
-    TfrmLogin::setFiles(QString(), QString());
-}
-
 }  // namespace
 
 class tst_MainWindow : public QObject {

@@ -4,6 +4,8 @@
 int runBillWindowTests(int argc, char **argv);
 int runBillLinesTests(int argc, char **argv);
 int runBillSaveTests(int argc, char **argv);
+int runBillPickersTests(int argc, char **argv);
+int runStockCountTests(int argc, char **argv);
 
 int main(int argc, char **argv)
 {
@@ -12,5 +14,7 @@ int main(int argc, char **argv)
     int failed = runBillWindowTests(argc, argv);
     failed += runBillLinesTests(argc, argv);
     failed += runBillSaveTests(argc, argv);
+    failed += runBillPickersTests(argc, argv);
+    failed += runStockCountTests(argc, argv);
     return failed;
 }

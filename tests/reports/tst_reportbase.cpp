@@ -7,6 +7,7 @@
 #include "reports/TfrmReportGoodsStore.h"
 #include "reports/TfrmReportGoodsStoreHZ.h"
 
+#include "masterdata/MasterdataWindows.h"
 #include "platform/ui/DBTreeView.h"
 #include "platform/ui/Grid.h"
 
@@ -166,6 +167,28 @@ private slots:
             picks += s.startsWith(QLatin1String("pick:"));
         QCOMPARE(f.log(QStringLiteral("仓库")).count(QStringLiteral("浏览")), picks);
         QCOMPARE(f.log(QStringLiteral("仓库")).count(QStringLiteral("关闭")), picks);
+    }
+
+    void warehouseCatalogueServesAsThePicker()
+    {
+        TwoStores f;
+        addMasterdataWindows();  // the real catalogues in place of the stand-ins
+        auto w = shownReport<TfrmReportGoodsStore>();
+        QString pickerClass;
+        testsupport::onNextModal([&](QWidget *m) {
+            auto *picker = qobject_cast<TfrmBaseList *>(m);
+            QVERIFY(picker);
+            EndModal end{picker};
+            pickerClass = QString::fromLatin1(picker->metaObject()->className());
+            QVERIFY(picker->FDQuery1.locate(QStringLiteral("store_name"), QStringLiteral("南仓")));
+            picker->btnSelect->click();
+        });
+        w->edStore->button()->click();
+        QCOMPARE(pickerClass, QStringLiteral("TfrmListStore"));
+        QCOMPARE(w->edStore->text(), QStringLiteral("南仓"));
+        run(*w);
+        QCOMPARE(columnTexts(*w, QStringLiteral("goods_name")), QStringList{QStringLiteral("手机")});
+        QCOMPARE(f.log(QStringLiteral("仓库")), (QStringList{QStringLiteral("浏览"), QStringLiteral("关闭")}));
     }
 
     void goodsPickerIsEnlargedAndNarrowsToTheGoods()

@@ -142,6 +142,21 @@ private slots:
         QCOMPARE(columnTexts(*out, QStringLiteral("amount")), QStringList{QStringLiteral("100")});
         QCOMPARE(f.p.shown.size(), 0);
     }
+
+    void failingCallShowsTheErrorAndKeepsTheRows()
+    {
+        ReportsFixture f;
+        const int s = f.addStore(QStringLiteral("01"), QStringLiteral("北仓"));
+        f.addDocument(4, QStringLiteral("2024-01-02"), s, f.addGoods(QStringLiteral("A"), QStringLiteral("甲")), 5, 50);
+        auto w = shownReport<TfrmReportBorrowIn>();
+        run(*w);
+        QCOMPARE(w->FDQuery1.recordCount(), 1);
+        f.c->exec(QStringLiteral("drop procedure sp_get_borrow_in"));
+        run(*w);
+        QCOMPARE(f.p.count(QStringLiteral("error")), 1);
+        QVERIFY(f.p.last().text.contains(QStringLiteral("sp_get_borrow_in")));
+        QCOMPARE(columnTexts(*w, QStringLiteral("goods_no")), QStringList{QStringLiteral("A")});
+    }
 };
 
 int runStockReportTests(int argc, char **argv)

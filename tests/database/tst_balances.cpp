@@ -1,0 +1,293 @@
+// The kept stock balances: after every kind of change they agree with balances made again from
+// the lines, and the procedures give what the former line-scanning procedures gave.
+#include "StockFixture.h"
+#include "support/TestDatabase.h"
+
+#include <QRandomGenerator>
+#include <QtTest>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+using testsupport::TestDatabase;
+using namespace stockfixture;
+
+namespace {
+
+QString cell(const QVariant &v)
+{
+    if (v.isNull())
+        return QStringLiteral("null");
+    if (v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime)
+        return v.toString();
+    return QString::number(v.toDouble(), 'g', 15);
+}
+
+QStringList texts(const db::Result &r)
+{
+    QStringList out;
+    for (const auto &row : r.rows) {
+        QStringList cells;
+        for (const QVariant &v : row)
+            cells << cell(v);
+        out << cells.join(QLatin1Char('/'));
+    }
+    return out;
+}
+
+// Every row of the kept tables, in key order.
+QStringList keptTables(db::Connection &c)
+{
+    QStringList out;
+    for (const char *sql :
+         {"select * from tb_stock_balance order by store_id, goods_id", "select * from tb_stock_day order by day, store_id, goods_id",
+          "select * from tb_stock_month order by month, store_id, goods_id", "select * from tb_stock_horizon"}) {
+        out << QString::fromLatin1(sql) << texts(c.query(QString::fromLatin1(sql)));
+    }
+    return out;
+}
+
+// What a procedure call leaves in its result table, without the row ids.
+QStringList resultOf(db::Connection &c, const QString &call, const QVariantList &args, const QString &read)
+{
+    c.exec(call, args);
+    return texts(c.query(read));
+}
+
+const QString kGoods = QStringLiteral("select goods_id, store_id, quantity, amount from temp_store_goods order by goods_id, store_id");
+const QString kHz = QStringLiteral("select goods_id, store_id, start_quantity, start_amount, in_quantity, in_amount, out_quantity, "
+                                   "out_amount, end_quantity, end_amount, sign from temp_store_hz2 order by id");
+const QString kMx = QStringLiteral(
+    "select goods_id, store_id, reason, create_date, bill_no, customer, quantity, amount, creator, store_name, "
+    "original_bill_no, memo, emp_name, detail_memo, sign, in_quantity, in_amount, out_quantity, out_amount, depart "
+    "from tb_store_mx order by id");
+const QString kBorrow = QStringLiteral("select goods_id, store_id, quantity, amount from tb_borrow_goods order by id");
+
+// Compares each procedure with its former line-scanning form over a spread of arguments.
+void compareWithReference(db::Connection &c)
+{
+    const QVariantList picks[] = {{0, QStringLiteral("0"), 0},        {int(North), QStringLiteral("0"), 0},
+                                  {int(South), 0, 0},                 {0, QStringLiteral("0"), int(Phone)},
+                                  {int(North), 0, int(Rice)},         {0, QStringLiteral("000001"), 0},
+                                  {int(South), QStringLiteral("000002"), 0}};
+    for (const QVariantList &p : picks) {
+        QCOMPARE(resultOf(c, QStringLiteral("call sp_store_goods(?,?,?)"), p, kGoods),
+                 resultOf(c, QStringLiteral("call ref_store_goods(?,?,?)"), p, kGoods));
+        QCOMPARE(resultOf(c, QStringLiteral("call sp_get_borrow_in(?,?,?)"), p, kBorrow),
+                 resultOf(c, QStringLiteral("call ref_get_borrow_in(?,?,?)"), p, kBorrow));
+        QCOMPARE(resultOf(c, QStringLiteral("call sp_get_borrow_out(?,?,?)"), p, kBorrow),
+                 resultOf(c, QStringLiteral("call ref_get_borrow_out(?,?,?)"), p, kBorrow));
+    }
+    for (int store : {0, int(North), int(South), 7})
+        for (int goods : {int(Phone), int(Cable), int(Rice), 9})
+            QCOMPARE(c.call(QStringLiteral("sp_get_goods_store"), {store, goods}, 2),
+                     c.call(QStringLiteral("ref_get_goods_store"), {store, goods}, 2));
+    const QStringList periods[] = {{QStringLiteral("2024-03-01"), QStringLiteral("2024-04-01")},
+                                   {QStringLiteral("2024-03-05"), QStringLiteral("2024-03-13")},
+                                   {QStringLiteral("2024-02-15"), QStringLiteral("2024-03-20")},
+                                   {QStringLiteral("2023-12-31"), QStringLiteral("2025-01-01")},
+                                   {QStringLiteral("2024-04-01"), QStringLiteral("2024-04-02")},
+                                   {QStringLiteral("2030-01-01"), QStringLiteral("2030-02-01")}};
+    for (const QStringList &period : periods)
+        for (const QVariantList &p : {QVariantList{0, QStringLiteral("0"), 0}, QVariantList{int(North), QStringLiteral("0"), 0},
+                                      QVariantList{0, QStringLiteral("0"), int(Phone)},
+                                      QVariantList{int(South), QStringLiteral("000001"), 0}}) {
+            const QVariantList args = QVariantList{period[0], period[1]} + p;
+            QCOMPARE(resultOf(c, QStringLiteral("call sp_store_hz(?,?,?,?,?)"), args, kHz),
+                     resultOf(c, QStringLiteral("call ref_store_hz(?,?,?,?,?)"), args, kHz));
+            QCOMPARE(resultOf(c, QStringLiteral("call sp_store_mx(?,?,?,?,?)"), args, kMx),
+                     resultOf(c, QStringLiteral("call ref_store_mx(?,?,?,?,?)"), args, kMx));
+        }
+}
+
+// The kept tables equal those the rebuild makes.
+void compareWithRebuilt(db::Connection &c)
+{
+    const QStringList kept = keptTables(c);
+    c.exec(QStringLiteral("call sp_stock_rebuild()"));
+    QCOMPARE(keptTables(c), kept);
+}
+
+struct Fixture {
+    TestDatabase t;
+    std::unique_ptr<db::Connection> c = t.connect();
+    Fixture()
+    {
+        t.loadFile(QStringLiteral(ZELVO_SOURCE_DIR "/tests/database/reference_procedures.sql"));
+        fill(*c);
+    }
+};
+
+QString lineOf(db::Connection &c, int sign)
+{
+    return c.scalar(QStringLiteral("select min(d.id) from tb_in_out_detail d join tb_in_out_main h on h.guid=d.guid "
+                                   "where h.sign=%1")
+                        .arg(sign))
+        .toString();
+}
+
+}  // namespace
+
+class tst_Balances : public QObject {
+    Q_OBJECT
+private slots:
+    void keptBalancesAgreeWithTheLines_data()
+    {
+        QTest::addColumn<QStringList>("changes");  // statements after the fixture; {N}: a line id of sign N
+        QTest::newRow("the fixture as posted") << QStringList();
+        QTest::newRow("line quantity, amount, goods and document changed")
+            << QStringList{QStringLiteral("update tb_in_out_detail set quantity=7, amount=77 where id={0}"),
+                           QStringLiteral("update tb_in_out_detail set goods_id=3 where id={11}"),
+                           QStringLiteral("update tb_in_out_detail set amount=null where id={19}"),
+                           QStringLiteral("update tb_in_out_detail set guid=(select guid from tb_in_out_main where sign=1) "
+                                          "where id={13}")};
+        QTest::newRow("header date, warehouse and type changed")
+            << QStringList{QStringLiteral("update tb_in_out_main set create_date='2024-01-20 08:00:00' where sign=4"),
+                           QStringLiteral("update tb_in_out_main set create_date='2024-03-20 08:00:00' where sign=0 and create_date<'2024-03-01'"),
+                           QStringLiteral("update tb_in_out_main set out_store_id=2 where sign=13"),
+                           QStringLiteral("update tb_in_out_main set sign=11, out_store_id=in_store_id, in_store_id=null where sign=2"),
+                           QStringLiteral("update tb_in_out_main set in_store_id=1 where sign=19")};
+        QTest::newRow("documents deleted lines first and header first")
+            << QStringList{QStringLiteral("delete from tb_in_out_detail where guid=(select guid from tb_in_out_main where sign=14)"),
+                           QStringLiteral("delete from tb_in_out_main where sign=14"),
+                           QStringLiteral("delete from tb_in_out_main where sign=20"),
+                           QStringLiteral("delete from tb_in_out_detail where id={10}")};
+        QTest::newRow("lines stored before their header")
+            << QStringList{QStringLiteral("insert into tb_in_out_detail (goods_id, guid, quantity, amount) values (1, 'LATE', 4, 44), (2, 'LATE', 1, 11)"),
+                           QStringLiteral("insert into tb_in_out_main (create_date, sign, in_store_id, guid) values ('2024-03-09 12:00:00', 0, 2, 'LATE')")};
+        QTest::newRow("stock counts: zero, negative and positive differences")
+            << QStringList{QStringLiteral("insert into tb_in_out_main (create_date, sign, in_store_id, guid) values ('2024-03-21 09:00:00', 20, 2, 'CNT')"),
+                           QStringLiteral("insert into tb_in_out_detail (goods_id, guid, quantity, amount) values (1, 'CNT', 0, -5), (2, 'CNT', 0, 0), (3, 'CNT', -2, 0), (1, 'CNT', 3, -1)")};
+        QTest::newRow("transfers back and forth")
+            << QStringList{QStringLiteral("insert into tb_in_out_main (create_date, sign, in_store_id, out_store_id, guid) values ('2024-03-03 09:00:00', 19, 1, 2, 'TR1')"),
+                           QStringLiteral("insert into tb_in_out_detail (goods_id, guid, quantity, amount) values (1, 'TR1', 2, 20), (2, 'TR1', 5, 50)"),
+                           QStringLiteral("update tb_in_out_main set out_store_id=3 where guid='TR1'")};
+        QTest::newRow("opening stock added, changed, moved and deleted")
+            << QStringList{QStringLiteral("insert into tb_store_begin (store_id, goods_id, quantity, price, amount) values (2, 3, 4, 1, 4)"),
+                           QStringLiteral("update tb_store_begin set quantity=11, amount=110 where store_id=1 and goods_id=1"),
+                           QStringLiteral("update tb_store_begin set store_id=3 where store_id=2 and goods_id=1"),
+                           QStringLiteral("update tb_store_begin set del=1 where store_id=1 and goods_id=3"),
+                           QStringLiteral("delete from tb_store_begin where del=1")};
+        QTest::newRow("empty values: no date, warehouse, goods or quantity")
+            << QStringList{QStringLiteral("insert into tb_in_out_main (create_date, sign, in_store_id, guid) values (null, 0, 1, 'ND')"),
+                           QStringLiteral("insert into tb_in_out_detail (goods_id, guid, quantity, amount) values (1, 'ND', 5, 50)"),
+                           QStringLiteral("insert into tb_in_out_main (create_date, sign, out_store_id, guid) values ('2024-03-15 00:00:00', 11, null, 'NS')"),
+                           QStringLiteral("insert into tb_in_out_detail (goods_id, guid, quantity, amount) values (null, 'NS', 1, 10), (2, 'NS', null, 10), (3, 'NS', 1, null)"),
+                           QStringLiteral("insert into tb_in_out_main (create_date, sign, in_store_id, guid) values ('2024-03-16 00:00:00', 7, 2, 'S7'), ('2024-03-16 00:00:00', 17, 2, 'S17'), ('2024-03-16 00:00:00', 21, 2, 'S21')"),
+                           QStringLiteral("update tb_in_out_main set out_store_id=1 where guid='S17'"),
+                           QStringLiteral("insert into tb_in_out_detail (goods_id, guid, quantity, amount) values (1, 'S7', 1, 1), (1, 'S17', 1, 1), (1, 'S21', 1, 1)")};
+        QTest::newRow("back-dated a year and dated ahead")
+            << QStringList{QStringLiteral("insert into tb_in_out_main (create_date, sign, in_store_id, guid) values ('2023-02-01 00:00:00', 0, 1, 'OLD'), ('2029-06-30 10:00:00', 0, 2, 'NEW')"),
+                           QStringLiteral("insert into tb_in_out_detail (goods_id, guid, quantity, amount) values (2, 'OLD', 9, 90), (3, 'NEW', 6, 60)"),
+                           QStringLiteral("update tb_in_out_main set create_date='2022-11-11 11:11:11' where guid='OLD'")};
+        QTest::newRow("documents cleared, then new ones")
+            << QStringList{QStringLiteral("delete from tb_in_out_main"), QStringLiteral("delete from tb_in_out_detail"),
+                           QStringLiteral("insert into tb_in_out_main (create_date, sign, out_store_id, guid) values ('2024-03-10 10:00:00', 15, 1, 'AFTER')"),
+                           QStringLiteral("insert into tb_in_out_detail (goods_id, guid, quantity, amount) values (1, 'AFTER', 2, 20)")};
+        QTest::newRow("opening stock and documents cleared")
+            << QStringList{QStringLiteral("delete from tb_store_begin"), QStringLiteral("delete from tb_in_out_main"),
+                           QStringLiteral("delete from tb_in_out_detail")};
+    }
+    void keptBalancesAgreeWithTheLines()
+    {
+        QFETCH(QStringList, changes);
+        Fixture f;
+        const QRegularExpression lineRef(QStringLiteral("\\{(\\d+)\\}"));
+        for (QString sql : changes) {
+            const auto m = lineRef.match(sql);
+            if (m.hasMatch())
+                sql.replace(m.captured(0), lineOf(*f.c, m.captured(1).toInt()));
+            f.c->exec(sql);
+        }
+        compareWithReference(*f.c);
+        compareWithRebuilt(*f.c);
+    }
+
+    // Balances made again from scratch (an upgraded installation) serve the procedures as well.
+    void rebuiltBalancesServeTheProcedures()
+    {
+        Fixture f;
+        f.c->exec(QStringLiteral("delete from tb_stock_balance"));
+        f.c->exec(QStringLiteral("delete from tb_stock_day"));
+        f.c->exec(QStringLiteral("delete from tb_stock_month"));
+        f.c->exec(QStringLiteral("update tb_stock_horizon set month=null"));
+        f.c->exec(QStringLiteral("call sp_stock_rebuild()"));
+        compareWithReference(*f.c);
+    }
+
+    // A save that fails leaves the balances as they were, whether the transaction is rolled back
+    // or only its failed statement.
+    void failedSaveLeavesTheBalances()
+    {
+        Fixture f;
+        const QStringList before = keptTables(*f.c);
+        f.c->startTransaction();
+        f.c->exec(QStringLiteral("insert into tb_in_out_main (create_date, sign, out_store_id, guid) values ('2024-03-30 09:00:00', 11, 1, 'FAIL')"));
+        f.c->exec(QStringLiteral("insert into tb_in_out_detail (goods_id, guid, quantity, amount) values (1, 'FAIL', 3, 30)"));
+        const int line = f.c->scalar(QStringLiteral("select max(id) from tb_in_out_detail")).toInt();
+        QVERIFY_THROWS_EXCEPTION(db::Error, f.c->exec(QStringLiteral("insert into tb_in_out_detail (id, goods_id, guid, quantity, amount) "
+                                                                     "values (%1, 2, 'FAIL', 1, 10), (%2, 3, 'FAIL', 1, 10)")
+                                                          .arg(line + 1)
+                                                          .arg(line)));
+        compareWithReference(*f.c);
+        f.c->rollback();
+        QCOMPARE(keptTables(*f.c), before);
+    }
+
+    // Clerks saving documents of the same goods at once, the lines in opposite orders and with
+    // transfers between the warehouses: every save goes through and every line counts.
+    void concurrentSavesAllCount()
+    {
+        Fixture f;
+        constexpr int kClients = 8;
+        constexpr int kDocuments = 15;
+        std::vector<std::unique_ptr<db::Connection>> clients;
+        for (int i = 0; i < kClients; ++i)
+            clients.push_back(f.t.connect());
+        std::atomic<int> failures{0};
+        QStringList errors;
+        std::mutex errorsLock;
+        std::vector<std::thread> threads;
+        for (int i = 0; i < kClients; ++i) {
+            threads.emplace_back([&, i] {
+                db::Connection &c = *clients[i];
+                QRandomGenerator rnd(i + 1);
+                try {
+                    for (int n = 0; n < kDocuments; ++n) {
+                        const int kind = rnd.bounded(3);
+                        const int sign = kind == 0 ? 0 : kind == 1 ? 11 : 19;
+                        const int store = 1 + rnd.bounded(2);
+                        const QString guid = QStringLiteral("CC-%1-%2").arg(i).arg(n);
+                        c.startTransaction();
+                        c.exec(QStringLiteral("insert into tb_in_out_main (create_date, sign, in_store_id, out_store_id, guid) "
+                                              "values (?, ?, ?, ?, ?)"),
+                               {QStringLiteral("2024-03-%1 10:00:00").arg(1 + rnd.bounded(28), 2, 10, QLatin1Char('0')), sign,
+                                sign == 11 ? QVariant() : QVariant(store), sign == 0 ? QVariant() : QVariant(3 - store), guid});
+                        QList<int> goods{1, 2, 3};
+                        if (i % 2)
+                            std::reverse(goods.begin(), goods.end());
+                        for (int g : goods)
+                            c.exec(QStringLiteral("insert into tb_in_out_detail (goods_id, guid, quantity, amount) values (?, ?, 1, 10)"),
+                                   {g, guid});
+                        c.commit();
+                    }
+                } catch (const db::Error &e) {
+                    ++failures;
+                    std::lock_guard<std::mutex> l(errorsLock);
+                    errors << e.text();
+                }
+            });
+        }
+        for (auto &t : threads)
+            t.join();
+        QVERIFY2(failures == 0, qPrintable(errors.join(QLatin1Char('\n'))));
+        QCOMPARE(f.c->scalar(QStringLiteral("select count(*) from tb_in_out_main where guid like 'CC-%'")).toInt(),
+                 kClients * kDocuments);
+        compareWithReference(*f.c);
+        compareWithRebuilt(*f.c);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_Balances)
+#include "tst_balances.moc"
