@@ -2,7 +2,9 @@
 // each a catalogue window opened modally in select mode, owned by the document window.
 #include "uBaseBill.h"
 
+#include "core/WindowCatalog.h"
 #include "core/uBaseEdit.h"
+#include "core/udm.h"
 #include "core/uFunction.h"
 
 #include "masterdata/uListDepart.h"
@@ -86,5 +88,60 @@ void TfrmBaseBill::cxDBButtonEdit4PropertiesButtonClick()
     });
 }
 
-void TfrmBaseBill::edCustomerPropertiesButtonClick() {}
-void TfrmBaseBill::cxTextEdit4PropertiesButtonClick() {}
+// The partner and goods pickers are found in the window catalog by class name.
+static std::unique_ptr<TfrmBaseList> catalogPicker(QWidget *owner, const char *className)
+{
+    const windows::ListMaker make = windows::listMaker(QString::fromLatin1(className));
+    if (!make)
+        return nullptr;
+    std::unique_ptr<TfrmBaseList> p(make(owner));
+    p->setSelectmode(true);
+    p->resize(1200, 800);
+    return p;
+}
+
+void TfrmBaseBill::edCustomerPropertiesButtonClick()
+{
+    if (!FDQuery1.active() || FDQuery1.isEmpty())
+        return;
+    runStep(this, [this] {
+        auto p = catalogPicker(this, "TfrmListCustomer");
+        if (!p || p->exec() != QDialog::Accepted || p->selectId == 0)
+            return;
+        if (p->selectId == headerId(QStringLiteral("customer_id")))
+            return;
+        FDQuery1.edit();
+        FDQuery1.setValue(QStringLiteral("customer_id"), p->selectId);
+        FDQuery1.setValue(QStringLiteral("往来单位"), chosen(*p, "customer_name"));
+    });
+}
+
+// Every goods ticked in the goods picker, first to last; a goods already on a line is skipped.
+void TfrmBaseBill::cxTextEdit4PropertiesButtonClick()
+{
+    if (!FDQuery1.active() || FDQuery1.isEmpty())
+        return;  // no document to add to
+    runStep(this, [this] {
+        auto p = catalogPicker(this, "TfrmListGoods");
+        if (!p || p->exec() != QDialog::Accepted)
+            return;
+        db::Dataset &rows = p->FDQuery1;
+        const db::Field *tick = rows.findField(QStringLiteral("select"));
+        const db::Field *no = rows.findField(QStringLiteral("goods_no"));
+        if (!tick || !no)
+            return;
+        p->setUpdatesEnabled(false);
+        for (int r = 0; r < rows.recordCount(); ++r) {
+            if (!rows.valueAt(r, tick->index()).toBool())
+                continue;
+            const db::Result g = frmDM->FDConnection1.query(
+                QStringLiteral("select * from tb_goods where goods_no=? order by id limit 1"), {rows.valueAt(r, no->index())});
+            if (g.isEmpty()) {
+                showWarning(this, QStringLiteral("添加货品"), QStringLiteral("请输入正确的货号!"));
+                break;
+            }
+            addPickedGoods(goodsOf(g, 0));
+        }
+        p->setUpdatesEnabled(true);
+    });
+}

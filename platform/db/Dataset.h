@@ -199,6 +199,10 @@ public:
     std::function<void(Dataset &)> BeforeDelete, AfterDelete;
     std::function<void(Dataset &)> BeforeScroll, AfterScroll;
     std::function<void(Dataset &)> OnCalcFields;  // set calculated fields of the current row
+    // Immediate mode: a post (after BeforePost) whose row the handler writes itself returns true,
+    // and the dataset writes nothing; false lets the dataset write the row. A throw stops the post
+    // with the row still in editing. A new row's key is set by the handler when it needs one.
+    std::function<bool(Dataset &)> OnUpdateRecord;
 
 signals:
     void stateChanged(db::Dataset::State state);

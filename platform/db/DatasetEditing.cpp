@@ -212,7 +212,7 @@ void Dataset::post()
     fire(BeforePost, *this);
     if (m_cached)
         logPost();
-    else
+    else if (!(OnUpdateRecord && OnUpdateRecord(*this)))
         writePost();
     d->saved.clear();
     m_modified = false;

@@ -311,6 +311,37 @@ private slots:
         QCOMPARE(f.count(), 4);
     }
 
+    void updateRecordHandlerWritesTheRowInstead()
+    {
+        DatasetFixture f;
+        Dataset ds(f.c.get());
+        ds.open(kGoods);
+        ds.OnUpdateRecord = [&](Dataset &d) {
+            if (d.state() != Dataset::Insert)
+                return false;  // edits are the dataset's
+            if (d["code"].asString() == QLatin1String("BAD"))
+                throw db::Error(QStringLiteral("refused"));
+            f.c->exec(QStringLiteral("insert into goods (code) values (?)"), {d["code"].asString() + QStringLiteral("-own")});
+            d["id"].setValue(f.c->lastInsertId());
+            return true;
+        };
+        ds.append();
+        ds["code"].setValue(QStringLiteral("BAD"));
+        QVERIFY_THROWS_EXCEPTION(db::Error, ds.post());
+        QCOMPARE(ds.state(), Dataset::Insert);
+        ds["code"].setValue(QStringLiteral("N1"));
+        ds.post();
+        QCOMPARE(ds.state(), Dataset::Browse);
+        QCOMPARE(ds["id"].asInteger(), 4);
+        QCOMPARE(f.count(QStringLiteral("code='N1-own'")), 1);
+        QCOMPARE(f.count(QStringLiteral("code='N1'")), 0);
+        ds.first();
+        ds.edit();
+        ds["code"].setValue(QStringLiteral("A7"));
+        ds.post();
+        QCOMPARE(f.count(QStringLiteral("code='A7'")), 1);
+    }
+
     void joinedColumnsAreReadNeverWritten()
     {
         DatasetFixture f;

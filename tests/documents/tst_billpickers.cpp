@@ -7,6 +7,42 @@
 #include "support/ModalHelper.h"
 
 namespace {
+// Stand-ins for the partner and goods catalogues as pickers: the goods one ticks rows in memory.
+class TfrmTestCustomers : public TfrmBaseList {
+public:
+    explicit TfrmTestCustomers(QWidget *owner) : TfrmBaseList(owner)
+    {
+        setWindowTitle(QStringLiteral("往来单位"));
+        FDQuery1.setSql(QStringLiteral("select * from tb_customer where del=0 order by id"));
+    }
+    void opendata() override { FDQuery1.open(mainSql); }
+};
+class TfrmTestGoods : public TfrmBaseList {
+public:
+    explicit TfrmTestGoods(QWidget *owner) : TfrmBaseList(owner)
+    {
+        setWindowTitle(QStringLiteral("货品"));
+        FDQuery1.setSql(QStringLiteral("select * from tb_goods where del=0 and is_stop=0 order by id"));
+        FDQuery1.addInMemoryField(QStringLiteral("select"), QMetaType::Bool);
+    }
+    void opendata() override { FDQuery1.open(mainSql); }
+    using TfrmBaseList::setTick;
+};
+
+// Ticks the goods of these numbers in the next goods picker and confirms.
+void tickNext(const QStringList &numbers, QSize *size = nullptr)
+{
+    testsupport::onNextModal([=](QWidget *m) {
+        auto *l = static_cast<TfrmTestGoods *>(m);
+        if (size)
+            *size = l->size();
+        for (int r = 0; r < l->FDQuery1.recordCount(); ++r)
+            if (numbers.contains(l->FDQuery1.valueAt(r, l->FDQuery1.field(QStringLiteral("goods_no")).index()).toString()))
+                l->setTick(r, QStringLiteral("select"), true);
+        l->btnSelect->click();
+    });
+}
+
 // Picks the row of an id in the next picker that opens; records what the picker listed.
 void pickNext(int id, QStringList *listed = nullptr, const char *nameField = nullptr, QSize *size = nullptr)
 {
@@ -93,6 +129,69 @@ private slots:
         pickNext(0);
         w->cxDBButtonEdit3PropertiesButtonClick();
         QCOMPARE(w->FDQuery1.value(QStringLiteral("in_store_id")).toInt(), south);
+    }
+
+    void thePartnerPickerIsEnlarged()
+    {
+        DocumentsFixture f;
+        windows::addList<TfrmTestCustomers>(QStringLiteral("TfrmListCustomer"));
+        f.c->exec(QStringLiteral("insert into tb_customer (customer_no, customer_name) values ('C1','华东贸易')"));
+        const int customer = int(f.c->lastInsertId());
+        auto w = f.open(QStringLiteral("TfrmBill_CGYK"));
+        w->btnNew->click();
+        QSize size;
+        pickNext(customer, nullptr, nullptr, &size);
+        w->edCustomerPropertiesButtonClick();
+        QCOMPARE(size, QSize(1200, 800));
+        QCOMPARE(w->FDQuery1.value(QStringLiteral("customer_id")).toInt(), customer);
+        QCOMPARE(w->edCustomer->text(), QStringLiteral("华东贸易"));
+    }
+
+    void theGoodsPickerAddsTheTickedGoodsAndSkipsThoseOnALine()
+    {
+        DocumentsFixture f;
+        windows::addList<TfrmTestGoods>(QStringLiteral("TfrmListGoods"));
+        const int store = f.addStore(QStringLiteral("01"), QStringLiteral("北库"));
+        f.addGoods(QStringLiteral("G1"), QStringLiteral("螺丝"), QStringLiteral("6901"), 2);
+        f.addGoods(QStringLiteral("G2"), QStringLiteral("螺母"), QStringLiteral("6902"), 3);
+        f.addGoods(QStringLiteral("G3"), QStringLiteral("垫圈"), QStringLiteral("6903"), 4);
+        auto w = f.open(QStringLiteral("TfrmBill_CGYK"));
+        w->btnNew->click();
+        w->FDQuery1.setValue(QStringLiteral("in_store_id"), store);
+        DocumentsFixture::scan(*w, QStringLiteral("6901"));
+        w->rbGoodsNo->click();
+        w->edQuantity->setValue(5);
+        QSize size;
+        tickNext({QStringLiteral("G1"), QStringLiteral("G3")}, &size);
+        w->cxTextEdit4PropertiesButtonClick();
+        QCOMPARE(size, QSize(1200, 800));
+        QCOMPARE(w->fdDetail.recordCount(), 2);
+        QCOMPARE(DocumentsFixture::line(*w, 0, "quantity").toDouble(), 1.0);  // already there: not increased
+        QCOMPARE(DocumentsFixture::line(*w, 1, "goods_no").toString(), QStringLiteral("G3"));
+        QCOMPARE(DocumentsFixture::line(*w, 1, "quantity").toDouble(), 5.0);
+        QCOMPARE(DocumentsFixture::line(*w, 1, "amount").toDouble(), 20.0);
+        QCOMPARE(DocumentsFixture::line(*w, 1, "unit").toString(), QStringLiteral("个"));
+        QCOMPARE(f.log(QStringLiteral("货品")), (QStringList{QStringLiteral("浏览"), QStringLiteral("关闭")}));
+    }
+
+    void aCountTakesTheBookValuesOfPickedGoods()
+    {
+        DocumentsFixture f;
+        windows::addList<TfrmTestGoods>(QStringLiteral("TfrmListGoods"));
+        const int store = f.addStore(QStringLiteral("01"), QStringLiteral("北库"));
+        const int g = f.addGoods(QStringLiteral("G1"), QStringLiteral("螺丝"), QStringLiteral("6901"), 2);
+        f.addStock(store, g, 10, 50);
+        auto w = f.open(QStringLiteral("TfrmBill_KCPD"));
+        w->btnNew->click();
+        w->FDQuery1.setValue(QStringLiteral("in_store_id"), store);
+        w->rbGoodsNo->click();
+        w->edQuantity->setValue(8);
+        tickNext({QStringLiteral("G1")});
+        w->cxTextEdit4PropertiesButtonClick();
+        QCOMPARE(DocumentsFixture::line(*w, 0, "page_quantity").toDouble(), 10.0);
+        QCOMPARE(DocumentsFixture::line(*w, 0, "real_quantity").toDouble(), 8.0);
+        QCOMPARE(DocumentsFixture::line(*w, 0, "real_amount").toDouble(), 1.0);
+        QCOMPARE(DocumentsFixture::line(*w, 0, "quantity").toDouble(), -2.0);
     }
 };
 
