@@ -44,32 +44,34 @@ QString billPrefix(int sign)
     }
 }
 
-QString reserveBillNo(db::Connection &c, int sign, const QDate &day)
+QString reserveBillNo(db::Connection &c, int sign, const QDate &day, int *rounds)
 {
     const QString head = billPrefix(sign) + day.toString(QStringLiteral("yyyyMMdd"));
-    int tried = 0;
-    for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        const db::Result newest = c.query(
-            QStringLiteral("select * from tb_bill_no where sign=%1 and bill_date=? order by id desc limit 1").arg(sign),
-            {day});
-        int seq = 1;
-        if (!newest.isEmpty())
-            seq = newest.value(0, QStringLiteral("bill_no")).toString().right(4).toInt() + 1;
-        // after a collision go past the number tried, even when the newest row reads the same
-        seq = std::max(seq, tried + 1);
-        if (seq > kMaxSequence)
-            throw db::Error(QStringLiteral("%1 这一天的单据编号已用完(最多 %2 个)，不能再新增单据!")
-                                .arg(day.toString(QStringLiteral("yyyy-MM-dd")))
-                                .arg(kMaxSequence));
-        const QString number = head + QStringLiteral("0000%1").arg(seq).right(4);
+    // The server draws and reserves in one call, draws of a type and day taking turns on its lock row;
+    // a call refused by the unique key or by a cluster's certification draws again past the number tried.
+    int after = 0;
+    for (int attempt = 1; attempt <= kAttempts; ++attempt) {
+        if (rounds)
+            *rounds = attempt;
         try {
-            c.exec(QStringLiteral("insert into tb_bill_no (bill_no, sign, bill_date) values (?, %1, ?)").arg(sign),
-                   {number, day});
-            return number;
+            const db::Result r = c.query(QStringLiteral("call sp_draw_bill_no(?, ?, ?, ?)"), {sign, day, head, after});
+            if (r.isEmpty())
+                break;
+            const QVariant number = r.value(0, QStringLiteral("bill_no"));
+            if (number.isNull())
+                throw db::Error(QStringLiteral("%1 这一天的单据编号已用完(最多 %2 个)，不能再新增单据!")
+                                    .arg(day.toString(QStringLiteral("yyyy-MM-dd")))
+                                    .arg(kMaxSequence));
+            return number.toString();
         } catch (const db::Error &e) {
             if (!isCollision(e, c))
                 throw;
-            tried = seq;
+            const QString newest = c.scalar(QStringLiteral("select bill_no from tb_bill_no where sign=%1 and bill_date=? "
+                                                           "order by id desc limit 1")
+                                                .arg(sign),
+                                            {day})
+                                       .toString();
+            after = std::max(after, newest.right(4).toInt());
         }
     }
     throw db::Error(QStringLiteral("取单据编号失败：其他用户正在大量新增单据，请稍后再试!"));

@@ -230,15 +230,22 @@ CREATE TABLE tb_user_log (
   KEY idx_user_log_time (a_time)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
--- one row per document number handed out; the unique key refuses a number drawn twice
+-- one row per document number handed out; the unique key refuses a number of a type drawn twice
 CREATE TABLE tb_bill_no (
   id int(11) NOT NULL AUTO_INCREMENT,
   bill_no varchar(20) NOT NULL,
   sign int(11) DEFAULT NULL,
   bill_date date DEFAULT NULL,
   PRIMARY KEY (id),
-  UNIQUE KEY uq_bill_no (bill_no),
+  UNIQUE KEY uq_bill_no (sign, bill_no),
   KEY idx_bill_no_day (sign, bill_date, id)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- one row per document type and day, locked by each draw of that type and day: draws take turns
+CREATE TABLE tb_bill_no_lock (
+  sign int(11) NOT NULL,
+  bill_date date NOT NULL,
+  PRIMARY KEY (sign, bill_date)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 CREATE TABLE tb_report (
@@ -749,6 +756,47 @@ END$$
 
 CREATE TRIGGER tr_store_begin_ad AFTER DELETE ON tb_store_begin FOR EACH ROW
   CALL sp_stock_begin(-1, OLD.store_id, OLD.goods_id, OLD.quantity, OLD.amount)$$
+
+-- Draws the next document number of a type and day and reserves it: p_head (prefix and date)
+-- and a four-digit sequence following the newest reservation of the type and day. The lock row
+-- of the type and day makes draws take turns; on a cluster, where it does not, the unique key
+-- refuses a number drawn twice and the caller draws again. Runs in a transaction of its own
+-- unless the caller has one open (then the lock is held until the caller ends it). Returns one
+-- row: bill_no (NULL when the day's numbers 0001 to 9999 are used up) and the tries it took.
+CREATE PROCEDURE sp_draw_bill_no(IN p_sign INT, IN p_day DATE, IN p_head VARCHAR(20), IN p_after INT)
+BEGIN
+  DECLARE v_own BOOL DEFAULT @@in_transaction = 0;
+  DECLARE v_seq INT;
+  DECLARE v_no VARCHAR(20) DEFAULT NULL;
+  DECLARE v_taken BOOL;
+  DECLARE v_tries INT DEFAULT 0;
+  DECLARE EXIT HANDLER FOR SQLEXCEPTION
+  BEGIN
+    IF v_own THEN ROLLBACK; END IF;
+    RESIGNAL;
+  END;
+  IF v_own THEN START TRANSACTION; END IF;
+  INSERT INTO tb_bill_no_lock (sign, bill_date) VALUES (p_sign, p_day) ON DUPLICATE KEY UPDATE sign = VALUES(sign);
+  SET v_seq = IFNULL((SELECT CAST(RIGHT(bill_no, 4) AS UNSIGNED) FROM tb_bill_no
+                       WHERE sign = p_sign AND bill_date = p_day ORDER BY id DESC LIMIT 1 FOR UPDATE), 0) + 1;
+  SET v_seq = GREATEST(v_seq, IFNULL(p_after, 0) + 1);
+  draw: LOOP
+    IF v_seq > 9999 THEN
+      SET v_no = NULL;
+      LEAVE draw;
+    END IF;
+    SET v_no = CONCAT(p_head, LPAD(v_seq, 4, '0'));
+    SET v_tries = v_tries + 1;
+    SET v_taken = EXISTS (SELECT 1 FROM tb_bill_no WHERE sign = p_sign AND bill_no = v_no FOR UPDATE);
+    IF NOT v_taken THEN
+      INSERT INTO tb_bill_no (bill_no, sign, bill_date) VALUES (v_no, p_sign, p_day);
+      LEAVE draw;
+    END IF;
+    SET v_seq = v_seq + 1;
+  END LOOP;
+  IF v_own THEN COMMIT; END IF;
+  SELECT v_no AS bill_no, v_tries AS tries;
+END$$
 
 -- Makes every stock balance again from the opening stock and the document lines: after an
 -- upgrade from a schema without them, after tables were emptied with TRUNCATE, and in tests.

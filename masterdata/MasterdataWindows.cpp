@@ -1,7 +1,9 @@
 #include "MasterdataWindows.h"
 
+#include "uListCustomer.h"
 #include "uListDepart.h"
 #include "uListEmployee.h"
+#include "uListGoods.h"
 #include "uListStore.h"
 #include "uListUnit.h"
 
@@ -13,4 +15,6 @@ void addMasterdataWindows()
     windows::addList<TfrmListDepart>(QStringLiteral("TfrmListDepart"));
     windows::addList<TfrmListEmployee>(QStringLiteral("TfrmListEmployee"));
     windows::addList<TfrmListUnit>(QStringLiteral("TfrmListUnit"));
+    windows::addList<TfrmListCustomer>(QStringLiteral("TfrmListCustomer"));
+    windows::addList<TfrmListGoods>(QStringLiteral("TfrmListGoods"));
 }

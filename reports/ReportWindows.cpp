@@ -6,6 +6,10 @@
 #include "TfrmReportGoodsStoreHZ.h"
 #include "TfrmReportGoodsStoreMX.h"
 #include "TfrmReportGoodsStoreWarn.h"
+#include "MovementDetails.h"
+#include "MovementSummaries.h"
+#include "TfrmReportFindBill.h"
+#include "TfrmReportLog.h"
 
 #include "core/WindowCatalog.h"
 
@@ -17,4 +21,22 @@ void addReportWindows()
     windows::addList<TfrmReportGoodsStoreMX>(QStringLiteral("TfrmReportGoodsStoreMX"));
     windows::addList<TfrmReportBorrowIn>(QStringLiteral("TfrmReportBorrowIn"));
     windows::addList<TfrmReportBorrowOut>(QStringLiteral("TfrmReportBorrowOut"));
+    windows::addList<TfrmReportFindBill>(QStringLiteral("TfrmReportFindBill"));
+    windows::addList<TfrmReportLog>(QStringLiteral("TfrmReportLog"));
+    windows::addList<TfrmReportGYSHZ>(QStringLiteral("TfrmReportGYSHZ"));
+    windows::addList<TfrmReportKHHZ>(QStringLiteral("TfrmReportKHHZ"));
+    windows::addList<TfrmReportDepartHZ>(QStringLiteral("TfrmReportDepartHZ"));
+    windows::addList<TfrmReportDepartLYHZ>(QStringLiteral("TfrmReportDepartLYHZ"));
+    windows::addList<TfrmReportCGHPHZ>(QStringLiteral("TfrmReportCGHPHZ"));
+    windows::addList<TfrmReportXSHPHZ>(QStringLiteral("TfrmReportXSHPHZ"));
+    windows::addList<TfrmReportSCHPHZ>(QStringLiteral("TfrmReportSCHPHZ"));
+    windows::addList<TfrmReportLYHPHZ>(QStringLiteral("TfrmReportLYHPHZ"));
+    windows::addList<TfrmReportGYSMX>(QStringLiteral("TfrmReportGYSMX"));
+    windows::addList<TfrmReportCGHPMX>(QStringLiteral("TfrmReportCGHPMX"));
+    windows::addList<TfrmReportKHMX>(QStringLiteral("TfrmReportKHMX"));
+    windows::addList<TfrmReportXSHPMX>(QStringLiteral("TfrmReportXSHPMX"));
+    windows::addList<TfrmReportDepartMX>(QStringLiteral("TfrmReportDepartMX"));
+    windows::addList<TfrmReportSCHPMX>(QStringLiteral("TfrmReportSCHPMX"));
+    windows::addList<TfrmReportDepartLYMX>(QStringLiteral("TfrmReportDepartLYMX"));
+    windows::addList<TfrmReportLYHPMX>(QStringLiteral("TfrmReportLYHPMX"));
 }

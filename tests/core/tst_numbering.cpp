@@ -135,6 +135,61 @@ private slots:
         QCOMPARE(f.c->scalar(QStringLiteral("select count(distinct bill_no) from tb_bill_no")).toInt(), threads * each);
     }
 
+    // Many clients drawing numbers of one type and day at once: none is refused or tries twice,
+    // and the numbers run from 0001 without a gap.
+    void manyClientsDrawingAtOnceAreNeverRefused()
+    {
+        CoreFixture f;
+        constexpr int threads = 32, each = 20;
+        QStringList drawn;
+        int retried = 0;
+        std::mutex m;
+        const QStringList errors = onThreads(f.t, threads, [&](int, db::Connection &c) {
+            for (int k = 0; k < each; ++k) {
+                int rounds = 0;
+                const QString no = numbering::reserveBillNo(c, 0, kDay, &rounds);
+                std::lock_guard<std::mutex> g(m);
+                drawn << no;
+                retried += rounds > 1;
+            }
+        });
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
+        QCOMPARE(retried, 0);
+        QSet<QString> expected;
+        for (int i = 1; i <= threads * each; ++i)
+            expected << QStringLiteral("CGYK20220914%1").arg(i, 4, 10, QLatin1Char('0'));
+        QCOMPARE(QSet<QString>(drawn.begin(), drawn.end()), expected);
+        QCOMPARE(drawn.size(), threads * each);
+    }
+
+    // A draw inside the caller's transaction, whose snapshot is older than another client's draw,
+    // takes the next number at once and keeps it only if the caller commits.
+    void drawInsideTheCallersTransaction()
+    {
+        CoreFixture f;
+        auto other = f.t.connect();
+        f.c->startTransaction();
+        QCOMPARE(f.c->scalar(QStringLiteral("select count(*) from tb_bill_no")).toInt(), 0);  // the snapshot
+        QCOMPARE(numbering::reserveBillNo(*other, 0, kDay), QStringLiteral("CGYK202209140001"));
+        int rounds = 0;
+        QCOMPARE(numbering::reserveBillNo(*f.c, 0, kDay, &rounds), QStringLiteral("CGYK202209140002"));
+        QCOMPARE(rounds, 1);
+        f.c->rollback();
+        QCOMPARE(numbering::reserveBillNo(*other, 0, kDay), QStringLiteral("CGYK202209140002"));
+        f.c->startTransaction();
+        QCOMPARE(numbering::reserveBillNo(*f.c, 0, kDay), QStringLiteral("CGYK202209140003"));
+        f.c->commit();
+        QCOMPARE(f.c->scalar(QStringLiteral("select count(*) from tb_bill_no")).toInt(), 3);
+    }
+
+    void typesWithoutPrefixKeepTheirOwnSequence()
+    {
+        CoreFixture f;
+        QCOMPARE(f.dm->getBillNo(7, kDay), QStringLiteral("202209140001"));
+        QCOMPARE(f.dm->getBillNo(8, kDay), QStringLiteral("202209140001"));
+        QCOMPARE(f.dm->getBillNo(7, kDay), QStringLiteral("202209140002"));
+    }
+
     void childCodes_data()
     {
         QTest::addColumn<QString>("parent");

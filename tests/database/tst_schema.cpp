@@ -357,6 +357,10 @@ private slots:
             << QStringLiteral("insert into tb_bill_no (bill_no, sign, bill_date) values ('CGYK202209140001', 0, '2022-09-14')")
             << QStringLiteral("insert into tb_bill_no (bill_no, sign, bill_date) values ('CGYK202209140002', 0, '2022-09-14')")
             << QStringLiteral("insert into tb_bill_no (bill_no, sign, bill_date) values ('CGYK202209140001', 0, '2022-09-14')");
+        QTest::newRow("document number of a type without prefix")
+            << QStringLiteral("insert into tb_bill_no (bill_no, sign, bill_date) values ('202209140001', 7, '2022-09-14')")
+            << QStringLiteral("insert into tb_bill_no (bill_no, sign, bill_date) values ('202209140001', 8, '2022-09-14')")
+            << QStringLiteral("insert into tb_bill_no (bill_no, sign, bill_date) values ('202209140001', 7, '2022-09-14')");
         QTest::newRow("goods category code")
             << QStringLiteral("insert into tb_goods_class (class_no, class_name, parent_id) values ('000001', 'a', 1)")
             << QStringLiteral("insert into tb_customer_class (class_no, class_name, parent_id) values ('000001', 'a', 1)")
@@ -435,7 +439,7 @@ private slots:
             auto c = t->connect();
             QCOMPARE(sorted(texts(c->query(QStringLiteral("select routine_name from information_schema.routines "
                                                           "where routine_schema=database()")))),
-                     list({"fn_stock_in_store", "fn_stock_out_store", "fn_stock_target", "sp_borrow_goods_fill",
+                     list({"fn_stock_in_store", "fn_stock_out_store", "fn_stock_target", "sp_borrow_goods_fill", "sp_draw_bill_no",
                            "sp_get_borrow_in", "sp_get_borrow_out", "sp_get_goods_store", "sp_stock_begin",
                            "sp_stock_headers", "sp_stock_line", "sp_stock_lines", "sp_stock_lock", "sp_stock_move",
                            "sp_stock_rebuild", "sp_stock_roll", "sp_store_goods", "sp_store_hz", "sp_store_mx"}));

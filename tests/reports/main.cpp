@@ -4,6 +4,9 @@
 #include <QApplication>
 
 int runMovementQueryTests(int argc, char **argv);
+int runMovementWindowTests(int argc, char **argv);
+int runFindBillTests(int argc, char **argv);
+int runLogTests(int argc, char **argv);
 
 namespace {
 QueriesFixture *shared = nullptr;
@@ -22,6 +25,9 @@ int main(int argc, char **argv)
     QueriesFixture f;
     shared = &f;
     int failed = runMovementQueryTests(argc, argv);
+    failed += runMovementWindowTests(argc, argv);
+    failed += runFindBillTests(argc, argv);
+    failed += runLogTests(argc, argv);
     shared = nullptr;
     return failed;
 }

@@ -1,0 +1,31 @@
+#pragma once
+// "货品": the goods under the goods category tree, entered in the goods dialog or the grid. As a
+// picker a double click ticks or unticks a row (in memory only); "选择" confirms.
+
+#include "uListTree.h"
+
+class TfrmListGoods : public TfrmListTree {
+    Q_OBJECT
+public:
+    explicit TfrmListGoods(QWidget *parent = nullptr);
+    void setSelectmode(bool on) override;
+
+public slots:
+    void btnNewClick() override;
+    void btnEditClick() override;
+
+protected:
+    QString classTable() const override { return QStringLiteral("tb_goods_class"); }
+    QString classSql() const override;
+    QString recordSql() const override;
+    QString addCaption() const override { return QStringLiteral("新增商品分类"); }
+    QString renameCaption() const override { return QStringLiteral("修改货品分类"); }
+
+    void FormCreate() override;
+    void FDQuery1NewRecord() override;
+    virtual void FDQuery1BeforePost();
+    void cxGrid1DBBandedTableView1CellDblClick(int dsRow, int column) override;
+
+private:
+    void openDialog(int id);
+};
