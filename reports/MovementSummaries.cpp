@@ -15,15 +15,8 @@ TfrmMovementSummary::TfrmMovementSummary(const SummaryMember &m, QWidget *parent
     setWindowTitle(QString::fromUtf8(m.caption));
 
     addDatePair(0);
-    if (m.category != Category::None) {
-        addClassItem(1, "edClass");
-        FDQuery2.setObjectName(QStringLiteral("FDQuery2"));
-        if (frmDM)
-            FDQuery2.setConnection(&frmDM->FDConnection1);
-        FDQuery2.setSql(QStringLiteral("select * from ") + categoryTable(m.category));
-        FDQuery2.readOnly = true;
-        dxDBTreeView1->setDataset(&FDQuery2);
-    }
+    if (m.category != Category::None)
+        addCategoryTree(FDQuery2, categoryTable(m.category));
     addStoreItem(1, QString::fromUtf8(m.keyLabel), pickerClass(m.key), keyNameField(m.key));
     addSearchButton(1);
 
@@ -56,7 +49,6 @@ TfrmMovementSummary::TfrmMovementSummary(const SummaryMember &m, QWidget *parent
 }
 
 // The tree may hold the focus: its leaving must not reach this window once it is going.
-TfrmMovementSummary::~TfrmMovementSummary() { disconnect(dxDBTreeView1, nullptr, this, nullptr); }
 
 void TfrmMovementSummary::FormCreate()
 {

@@ -72,6 +72,9 @@ TfrmBaseReport::TfrmBaseReport(QWidget *parent) : TfrmBaseList(parent)
     connect(dxDBTreeView1, &ui::DBTreeView::exited, this, [this] { dxDBTreeView1Exit(); });
 }
 
+// the tree may still report its lost focus while the window's children go
+TfrmBaseReport::~TfrmBaseReport() { disconnect(dxDBTreeView1, nullptr, this, nullptr); }
+
 void TfrmBaseReport::FormCreate()
 {
     TfrmBaseList::FormCreate();
@@ -158,6 +161,17 @@ ui::ButtonEdit *TfrmBaseReport::addClassItem(int row, const char *name)
         connect(e, &ui::ButtonEdit::buttonClicked, this, [this] { edGoodsClassPropertiesButtonClick(); });
     }
     return e;
+}
+
+void TfrmBaseReport::addCategoryTree(db::Dataset &ds, const QString &table)
+{
+    addClassItem(1, "edClass");
+    ds.setObjectName(QStringLiteral("FDQuery2"));
+    if (frmDM)
+        ds.setConnection(&frmDM->FDConnection1);
+    ds.setSql(QStringLiteral("select * from ") + table);
+    ds.readOnly = true;
+    dxDBTreeView1->setDataset(&ds);
 }
 
 ui::ButtonEdit *TfrmBaseReport::addGoodsItem(int row, const QString &caption)

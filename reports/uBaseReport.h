@@ -28,6 +28,7 @@ class TfrmBaseReport : public TfrmBaseList {
     Q_OBJECT
 public:
     explicit TfrmBaseReport(QWidget *parent = nullptr);
+    ~TfrmBaseReport() override;
 
     // The filter strip and its items; an item the window does not have stays nullptr.
     QWidget *dxLayoutControl1;
@@ -76,6 +77,8 @@ protected:
     ui::ButtonEdit *addStoreItem(int row, const QString &caption, const QString &className, const QString &nameField);
     // edGoodsClass (stock windows) or edClass (movement windows), by the given object name
     ui::ButtonEdit *addClassItem(int row, const char *name = "edGoodsClass");
+    // The box "edClass" at row 1 with the tree over ds, which reads every row of table.
+    void addCategoryTree(db::Dataset &ds, const QString &table);
     ui::ButtonEdit *addGoodsItem(int row, const QString &caption = QStringLiteral("货品"));
     // A captioned control of the window's own (combo boxes, a button edit).
     void addStripItem(int row, const QString &caption, QWidget *w);
