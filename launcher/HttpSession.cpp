@@ -83,6 +83,8 @@ void HttpSession::perform()
     const CURLcode rc = curl_easy_perform(handle(m_curl));
     if (rc == CURLE_UNSUPPORTED_PROTOCOL && m_url.startsWith("https:"))
         throw std::runtime_error("服务器把 https 地址转向了不安全的地址，已拒绝");
+    if (rc == CURLE_OPERATION_TIMEDOUT)
+        throw HttpTimeout(m_errorBuffer[0] ? m_errorBuffer : curl_easy_strerror(rc));
     if (rc != CURLE_OK)
         throw std::runtime_error(m_errorBuffer[0] ? m_errorBuffer : curl_easy_strerror(rc));
 }

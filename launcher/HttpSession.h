@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include <stdexcept>
 
 namespace launcher {
 
@@ -11,6 +12,11 @@ struct HeadReply {
     long status = 0;
     qint64 contentLength = -1;  // -1 when the response carries none
     QString finalUrl;           // address reached after the redirects
+};
+
+// The transfer ran past the time it was given.
+struct HttpTimeout : std::runtime_error {
+    using std::runtime_error::runtime_error;
 };
 
 class HttpSession {
@@ -25,7 +31,7 @@ public:
 
     // HEAD following redirects; throws std::runtime_error on a transport failure.
     HeadReply head(const QString &url);
-    // GET of one range ("0-20479", "20480-"), no redirects, ended after timeoutMs; returns the status.
+    // GET of one range ("0-20479", "20480-"), no redirects, ended after timeoutMs (HttpTimeout); returns the status.
     long get(const QString &url, const QString &range, const Sink &sink, qint64 timeoutMs = 0);
     // Protocols a redirect from url may go to: never from https down to http.
     static const char *redirectProtocols(const QString &url);

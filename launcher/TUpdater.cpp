@@ -271,6 +271,13 @@ void TUpdater::downloadFile(const QString &fileName, const QString &target, cons
             fail(lateText);
         try {
             status = m_http->get(head.finalUrl, range, sink, left);
+        } catch (const HttpTimeout &e) {
+            // curl's clock may end the transfer a few milliseconds before ours reaches the deadline;
+            // a connect or stall timeout comes well before it and keeps curl's text
+            if (sinkError.isEmpty() && clock.elapsed() + 250 >= m_setup.fileDeadlineMs)
+                sinkError = lateText;
+            fail(sinkError.isEmpty() ? QStringLiteral("下载 %1 失败：%2").arg(fileName, QString::fromLocal8Bit(e.what()))
+                                     : sinkError);
         } catch (const std::runtime_error &e) {
             if (sinkError.isEmpty() && clock.elapsed() >= m_setup.fileDeadlineMs)
                 sinkError = lateText;
