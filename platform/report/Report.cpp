@@ -5,6 +5,7 @@
 #include "platform/report/Render.h"
 #include "platform/ui/Prompter.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QPageLayout>
@@ -256,7 +257,7 @@ bool Report::print(QWidget *parent)
 void Report::exportToPdf(const QString &path)
 {
     QPdfWriter writer(path);
-    writer.setCreator(QStringLiteral("zelvo"));
+    writer.setCreator(QCoreApplication::applicationName());
     QPainter painter;
     for (int i = 0; i < m_prepared.size(); ++i) {
         const PreparedPage &pg = m_prepared.at(i);
