@@ -1,37 +1,17 @@
 #pragma once
 // The partner dialog: one partner row in a property grid, its category by the drop-down tree.
 
-#include "core/uBaseEdit.h"
+#include "uEditClassed.h"
 
-class ClassDropDown;
-namespace ui {
-class PropertyGrid;
-}
-
-class TfrmEditCustomer : public TfrmBaseEdit {
+class TfrmEditCustomer : public TfrmEditClassed {
     Q_OBJECT
 public:
     explicit TfrmEditCustomer(QWidget *parent = nullptr);
-
-    int ID = 0;         // the partner to open; 0 for a new one
-    int classID = 0;    // category of a new partner
-    QString className;  // its name
-    // Opens the partner row and the categories.
-    void openData();
-
-    ui::PropertyGrid *cxDBVerticalGrid1;
-    ClassDropDown *classDropDown;
-
-public slots:
-    void edclassEditPropertiesButtonClick();
+    void openData() override;
 
 protected:
     void FormCreate() override;
-    void showEvent(QShowEvent *e) override;
-    virtual void FormShow();
-    virtual void FDQuery1NewRecord();
-    virtual void FDQuery1BeforePost();
-    virtual void dxDBTreeView1DblClick(int row);
+    void FDQuery1BeforePost() override;
 
 private:
     QString m_recordSql;  // the partner row joined with its category's name

@@ -2,34 +2,14 @@
 // The goods dialog: one goods row in a property grid, its category by the drop-down tree and its
 // unit from the unit names or as typed.
 
-#include "core/uBaseEdit.h"
+#include "uEditClassed.h"
 
-class ClassDropDown;
-namespace ui {
-class PropertyGrid;
-}
-
-class TfrmEditGoods : public TfrmBaseEdit {
+class TfrmEditGoods : public TfrmEditClassed {
     Q_OBJECT
 public:
     explicit TfrmEditGoods(QWidget *parent = nullptr);
-
-    int ID = 0;         // the goods to open; 0 for a new one
-    int classID = 0;    // category of a new goods
-    QString className;  // its name
-    // Opens the goods row, the categories and the unit names.
-    void openData();
-
-    ui::PropertyGrid *cxDBVerticalGrid1;
-    ClassDropDown *classDropDown;
-
-public slots:
-    void edclassEditPropertiesButtonClick();
+    void openData() override;
 
 protected:
-    void showEvent(QShowEvent *e) override;
-    virtual void FormShow();
-    virtual void FDQuery1NewRecord();
-    virtual void FDQuery1BeforePost();
-    virtual void dxDBTreeView1DblClick(int row);
+    void FDQuery1BeforePost() override;
 };

@@ -7,7 +7,6 @@
 #include "platform/ui/Grid.h"
 
 #include <QDateTime>
-#include <memory>
 
 using catalogue::column;
 using ui::EditorKind;
@@ -64,36 +63,10 @@ void TfrmListCustomer::FDQuery1BeforePost()
     FDQuery1.setValue(QStringLiteral("pym"), getPym(FDQuery1.field(QStringLiteral("customer_name")).asString()));
 }
 
-void TfrmListCustomer::openDialog(int id)
+TfrmEditClassed *TfrmListCustomer::newRecordDialog(int id)
 {
-    std::unique_ptr<TfrmEditCustomer> ed(TfrmBaseForm::create<TfrmEditCustomer>(this));
+    TfrmEditCustomer *ed = TfrmBaseForm::create<TfrmEditCustomer>(this);
     ed->setWindowTitle(id == 0 ? QStringLiteral("新增往来单位") : QStringLiteral("修改往来单位"));
-    ed->ID = id;
-    ed->classID = classId();
-    ed->className = className();
-    if (!runStep(this, [&] {
-            ed->openData();
-            if (id == 0)
-                ed->FDQuery1.append();
-            else
-                ed->FDQuery1.edit();
-        }))
-        return;
-    ed->exec();
-    if (ed->changeCount() > 0)
-        runStep(this, [this] { FDQuery1.refresh(); });
+    return ed;
 }
 
-void TfrmListCustomer::btnNewClick()
-{
-    if (!checkRight(QStringLiteral("can_edit")))
-        return;
-    openDialog(0);
-}
-
-void TfrmListCustomer::btnEditClick()
-{
-    if (!checkRight(QStringLiteral("can_edit")) || !FDQuery1.active() || FDQuery1.isEmpty())
-        return;
-    openDialog(FDQuery1.field(QStringLiteral("id")).asInteger());
-}

@@ -9,10 +9,6 @@ class TfrmListCustomer : public TfrmListTree {
 public:
     explicit TfrmListCustomer(QWidget *parent = nullptr);
 
-public slots:
-    void btnNewClick() override;
-    void btnEditClick() override;
-
 protected:
     QString classTable() const override { return QStringLiteral("tb_customer_class"); }
     QString classSql() const override;
@@ -20,10 +16,8 @@ protected:
     QString addCaption() const override { return QStringLiteral("新增往来单位分类"); }
     QString renameCaption() const override { return QStringLiteral("修改往来单位分类"); }
 
+    TfrmEditClassed *newRecordDialog(int id) override;
     void FormCreate() override;
     void FDQuery1NewRecord() override;
     virtual void FDQuery1BeforePost();
-
-private:
-    void openDialog(int id);
 };

@@ -7,7 +7,6 @@
 #include "platform/ui/Grid.h"
 
 #include <QDateTime>
-#include <memory>
 
 using catalogue::column;
 using ui::EditorKind;
@@ -84,37 +83,11 @@ void TfrmListGoods::cxGrid1DBBandedTableView1CellDblClick(int dsRow, int)
     });
 }
 
-void TfrmListGoods::openDialog(int id)
+TfrmEditClassed *TfrmListGoods::newRecordDialog(int id)
 {
-    std::unique_ptr<TfrmEditGoods> ed(TfrmBaseForm::create<TfrmEditGoods>(this));
+    TfrmEditGoods *ed = TfrmBaseForm::create<TfrmEditGoods>(this);
     if (id != 0)
         ed->setWindowTitle(QStringLiteral("修改货品"));
-    ed->ID = id;
-    ed->classID = classId();
-    ed->className = className();
-    if (!runStep(this, [&] {
-            ed->openData();
-            if (id == 0)
-                ed->FDQuery1.append();
-            else
-                ed->FDQuery1.edit();
-        }))
-        return;
-    ed->exec();
-    if (ed->changeCount() > 0)
-        runStep(this, [this] { FDQuery1.refresh(); });
+    return ed;
 }
 
-void TfrmListGoods::btnNewClick()
-{
-    if (!checkRight(QStringLiteral("can_edit")))
-        return;
-    openDialog(0);
-}
-
-void TfrmListGoods::btnEditClick()
-{
-    if (!checkRight(QStringLiteral("can_edit")) || !FDQuery1.active() || FDQuery1.isEmpty())
-        return;
-    openDialog(FDQuery1.field(QStringLiteral("id")).asInteger());
-}

@@ -10,10 +10,6 @@ public:
     explicit TfrmListGoods(QWidget *parent = nullptr);
     void setSelectmode(bool on) override;
 
-public slots:
-    void btnNewClick() override;
-    void btnEditClick() override;
-
 protected:
     QString classTable() const override { return QStringLiteral("tb_goods_class"); }
     QString classSql() const override;
@@ -21,11 +17,9 @@ protected:
     QString addCaption() const override { return QStringLiteral("新增商品分类"); }
     QString renameCaption() const override { return QStringLiteral("修改货品分类"); }
 
+    TfrmEditClassed *newRecordDialog(int id) override;
     void FormCreate() override;
     void FDQuery1NewRecord() override;
     virtual void FDQuery1BeforePost();
     void cxGrid1DBBandedTableView1CellDblClick(int dsRow, int column) override;
-
-private:
-    void openDialog(int id);
 };

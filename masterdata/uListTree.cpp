@@ -1,5 +1,6 @@
 #include "uListTree.h"
 
+#include "uEditClassed.h"
 #include "uEditCustomerClass.h"
 #include "core/uBaseEdit.h"
 #include "core/uFunction.h"
@@ -208,4 +209,37 @@ void TfrmListTree::N4Click()
         expandTree();
         FDQuery2.locate(QStringLiteral("id"), parentId);
     });
+}
+
+void TfrmListTree::openRecordDialog(int id)
+{
+    std::unique_ptr<TfrmEditClassed> ed(newRecordDialog(id));
+    ed->ID = id;
+    ed->classID = classId();
+    ed->className = className();
+    if (!runStep(this, [&] {
+            ed->openData();
+            if (id == 0)
+                ed->FDQuery1.append();
+            else
+                ed->FDQuery1.edit();
+        }))
+        return;
+    ed->exec();
+    if (ed->changeCount() > 0)
+        runStep(this, [this] { FDQuery1.refresh(); });
+}
+
+void TfrmListTree::btnNewClick()
+{
+    if (!checkRight(QStringLiteral("can_edit")))
+        return;
+    openRecordDialog(0);
+}
+
+void TfrmListTree::btnEditClick()
+{
+    if (!checkRight(QStringLiteral("can_edit")) || !FDQuery1.active() || FDQuery1.isEmpty())
+        return;
+    openRecordDialog(FDQuery1.field(QStringLiteral("id")).asInteger());
 }

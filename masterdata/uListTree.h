@@ -10,6 +10,7 @@
 class QMenu;
 class QAction;
 class QSplitter;
+class TfrmEditClassed;
 namespace ui {
 class DBTreeView;
 }
@@ -38,6 +39,9 @@ public:
     QAction *N1, *N2, *N3, *N4;  // "新增同级", "新增下级", "修改", "删除"
 
 public slots:
+    // The record dialog: a new record in the selected category, or the current record.
+    void btnNewClick() override;
+    void btnEditClick() override;
     void N1Click();
     void N2Click();
     void N3Click();
@@ -50,6 +54,7 @@ protected:
     virtual QString recordSql() const = 0;        // the full list of records
     virtual QString addCaption() const = 0;       // editor caption when adding
     virtual QString renameCaption() const = 0;    // editor caption when renaming
+    virtual TfrmEditClassed *newRecordDialog(int id) = 0;  // the record dialog, captioned for id (0: new)
 
     void FormShow() override;
     virtual void dxDBTreeView1Change();
@@ -62,6 +67,7 @@ protected:
 
 private:
     void addClass(bool child);
+    void openRecordDialog(int id);
     void expandTree();
     bool m_opening = false;
 };

@@ -46,7 +46,7 @@ struct LoginFixture : CoreFixture {
 class tst_Login : public QObject {
     Q_OBJECT
 private slots:
-    void windowAsSpecified()
+    void opensBlankWithItsCaptionsAndEveryUserNotDeleted()
     {
         LoginFixture f;
         f.addUser(QStringLiteral("张三"), QStringLiteral("x"));

@@ -590,14 +590,10 @@ private slots:
         PrintFixture f;
         f.addTemplate(QStringLiteral("坏的"), templateBytes(QStringLiteral("标题"), QStringLiteral("no_such_field")), true);
         TfrmPrint *w = f.window();
-        bool opened = false;
-        testsupport::onNextModal([&](QWidget *m) {
-            opened = true;
-            m->close();
-        }, 300);
+        testsupport::ModalWatch watch;
         w->btnEdit->click();
         QTest::qWait(400);
-        QVERIFY(!opened);
+        QCOMPARE(watch.closed(), QStringList());
         QCOMPARE(f.p.count(QStringLiteral("warning")), 1);
         QVERIFY(f.p.last().text.contains(QStringLiteral("no_such_field")));
     }
@@ -650,14 +646,10 @@ private slots:
         f.c->exec(QStringLiteral("insert into tb_role_rights (role_id, module, can_read, can_print) values (?, ?, 1, ?)"),
                   {role, kCaption, canPrint});
         f.signIn(false, role);
-        bool opened = false;
-        testsupport::onNextModal([&](QWidget *m) {
-            opened = true;
-            m->close();
-        }, canPrint ? 5000 : 300);
+        testsupport::ModalWatch watch;
         QVERIFY(!TfrmPrint::printFrom(nullptr, kCaption, &f.records, &f.grid));
         QTest::qWait(canPrint ? 0 : 400);
-        QCOMPARE(opened, canPrint);
+        QCOMPARE(watch.closed(), canPrint ? QStringList{QStringLiteral("TfrmPrint")} : QStringList());
         if (!canPrint) {
             QCOMPARE(f.p.shown.size(), 1);
             QCOMPARE(f.p.last().kind, QStringLiteral("warning"));

@@ -30,6 +30,7 @@ protected:
     QString recordSql() const override { return QStringLiteral("select * from tb_goods where is_stop=0 and del=0"); }
     QString addCaption() const override { return QStringLiteral("新增商品分类"); }
     QString renameCaption() const override { return QStringLiteral("修改货品分类"); }
+    TfrmEditClassed *newRecordDialog(int) override { return nullptr; }
 };
 
 struct TreeFixture : CataloguesFixture {
