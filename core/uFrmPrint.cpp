@@ -5,6 +5,7 @@
 #include "platform/os/AppPath.h"
 #include "platform/report/Error.h"
 #include "platform/report/Xml.h"
+#include "platform/reportui/ReportDialogs.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Prompter.h"
 
@@ -442,10 +443,10 @@ bool TfrmPrint::loadSelected()
 void TfrmPrint::btnEditClick()
 {
     guarded(this, [this]() {
-        if (!loadSelected() || !frxReport.prepareReport(this))
+        if (!loadSelected() || !report::prepareReport(frxReport, this))
             return;
         const QString path = frxReport.fileName();
-        frxReport.designReport(this);
+        report::designReport(frxReport, this);
         if (!cdsMain.editing())
             cdsMain.edit();
         try {
@@ -462,9 +463,9 @@ void TfrmPrint::btnEditClick()
 void TfrmPrint::btnPrintClick()
 {
     guarded(this, [this]() {
-        if (!loadSelected() || !frxReport.prepareReport(this))
+        if (!loadSelected() || !report::prepareReport(frxReport, this))
             return;
-        frxReport.print(this);
+        report::printReport(frxReport, this);
         printed = true;
     });
 }
@@ -472,9 +473,9 @@ void TfrmPrint::btnPrintClick()
 void TfrmPrint::btnPreviewClick()
 {
     guarded(this, [this]() {
-        if (!loadSelected() || !frxReport.prepareReport(this))
+        if (!loadSelected() || !report::prepareReport(frxReport, this))
             return;
-        frxReport.showPreparedReport(this);
+        report::showPreparedReport(frxReport, this);
     });
 }
 

@@ -1,5 +1,6 @@
 #include "uLogin.h"
 
+#include "InstallSettings.h"
 #include "PasswordHash.h"
 #include "uFunction.h"
 #include "udm.h"
@@ -36,7 +37,7 @@ void TfrmLogin::setFiles(const QString &iniFile, const QString &keyFile)
 
 QString TfrmLogin::iniFile() { return g_iniFile.isEmpty() ? getAppPath() + QStringLiteral("login.ini") : g_iniFile; }
 
-QString TfrmLogin::keyFile() { return g_keyFile.isEmpty() ? os::ProtectedSecret::defaultKeyFile() : g_keyFile; }
+QString TfrmLogin::keyFile() { return g_keyFile.isEmpty() ? userConfigFile(QStringLiteral("login.key")) : g_keyFile; }
 
 TfrmLogin::TfrmLogin(QWidget *parent) : TfrmBaseForm(parent), FDUser(frmDM ? &frmDM->FDConnection1 : nullptr)
 {

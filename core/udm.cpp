@@ -43,9 +43,9 @@ QString tempStoreHz(const char *name)
 
 }  // namespace
 
-TfrmDM::TfrmDM(QObject *parent) : TfrmDM(os::InstallSettings::load(), parent) {}
+TfrmDM::TfrmDM(QObject *parent) : TfrmDM(InstallSettings::load(), parent) {}
 
-TfrmDM::TfrmDM(const os::InstallSettings &settings, QObject *parent)
+TfrmDM::TfrmDM(const InstallSettings &settings, QObject *parent)
     : QObject(parent),
       FDQuery1(&FDConnection1),
       FDRoleRight(&FDConnection1),

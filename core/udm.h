@@ -4,7 +4,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
-#include "platform/os/InstallSettings.h"
+#include "core/InstallSettings.h"
 
 #include <QDate>
 #include <QObject>
@@ -27,7 +27,7 @@ class TfrmDM : public QObject {
 public:
     // Settings from config.ini beside the program and the ZELVO_* variables.
     explicit TfrmDM(QObject *parent = nullptr);
-    explicit TfrmDM(const os::InstallSettings &settings, QObject *parent = nullptr);
+    explicit TfrmDM(const InstallSettings &settings, QObject *parent = nullptr);
     ~TfrmDM() override;
 
     db::Connection FDConnection1;
@@ -41,7 +41,7 @@ public:
     QTimer Timer1;            // keep-alive, every 60 s
     TUser *user = nullptr;    // nullptr until the first successful sign-in
 
-    const os::InstallSettings &settings() const { return m_settings; }
+    const InstallSettings &settings() const { return m_settings; }
 
     bool checkUserRight(const QString &module, const QString &rightName) const;
     void writeLog(const QString &module, const QString &action);
@@ -82,7 +82,7 @@ private:
     void reconnected();
     void connectionLost(const db::Error &e);
 
-    os::InstallSettings m_settings;
+    InstallSettings m_settings;
     bool m_prepared = false;
     bool m_tempTables = false;
     bool m_inKeepAlive = false;

@@ -354,7 +354,9 @@ CREATE TABLE tb_store_begin (
 -- A missing warehouse or goods id is kept as -1; a document without a date on 9999-12-31.
 -- moves counts the contributions of a row, which goes when it reaches 0.
 
--- per warehouse and goods: opening stock, every receipt and issue, goods out on loan
+-- per warehouse and goods: opening stock, every receipt and issue, goods out on loan; the goods
+-- key carries the opening stock, which the summaries sum per goods, and the stock key the stock
+-- on hand, which the stock list reads
 CREATE TABLE tb_stock_balance (
   store_id int(11) NOT NULL,
   goods_id int(11) NOT NULL,
@@ -371,8 +373,12 @@ CREATE TABLE tb_stock_balance (
   quantities int(11) NOT NULL DEFAULT 0,  -- contributions with a quantity (none: the stock shows none)
   amounts int(11) NOT NULL DEFAULT 0,     -- contributions with an amount
   moves int(11) NOT NULL DEFAULT 0,
+  -- the stock on hand (none without a contribution with a quantity, or an amount)
+  stock_quantity decimal(32,10) AS (IF(quantities = 0, NULL, begin_quantity + in_quantity - out_quantity)) STORED,
+  stock_amount decimal(32,10) AS (IF(amounts = 0, NULL, begin_amount + in_amount - out_amount)) STORED,
   PRIMARY KEY (store_id, goods_id),
-  KEY idx_stock_balance_goods (goods_id)
+  KEY idx_stock_balance_goods (goods_id, store_id, begin_quantity, begin_amount),
+  KEY idx_stock_balance_stock (store_id, goods_id, stock_quantity, stock_amount)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- receipts and issues of one day per warehouse and goods
@@ -391,7 +397,8 @@ CREATE TABLE tb_stock_day (
 
 -- receipts and issues of all days before the first of a month, per warehouse and goods: one row
 -- for every pair with earlier movements in every month from the first such month to the horizon,
--- so that the stock of any day is a month's rows plus the days of that month before it
+-- so that the stock of any day is a month's rows plus the days of that month before it; keyed
+-- by goods within a month, so that a month's rows are summed per goods in the order they are read
 CREATE TABLE tb_stock_month (
   month date NOT NULL,
   store_id int(11) NOT NULL,
@@ -401,7 +408,7 @@ CREATE TABLE tb_stock_month (
   out_quantity decimal(30,10) NOT NULL DEFAULT 0,
   out_amount decimal(30,10) NOT NULL DEFAULT 0,
   moves int(11) NOT NULL DEFAULT 0,
-  PRIMARY KEY (month, store_id, goods_id),
+  PRIMARY KEY (month, goods_id, store_id),
   KEY idx_stock_month_goods (goods_id, store_id, month)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
@@ -508,7 +515,7 @@ BEGIN
       SELECT p_target, store_id, goods_id, SUM(in_quantity), SUM(in_amount), SUM(out_quantity), SUM(out_amount),
              SUM(moves)
         FROM tb_stock_day WHERE day < p_target
-       GROUP BY store_id, goods_id HAVING SUM(moves) <> 0;
+       GROUP BY goods_id, store_id HAVING SUM(moves) <> 0;
       SET v_h = p_target;
     END IF;
     WHILE v_h < p_target DO
@@ -521,7 +528,7 @@ BEGIN
               UNION ALL
               SELECT store_id, goods_id, in_quantity, in_amount, out_quantity, out_amount, moves
                 FROM tb_stock_day WHERE day >= v_h AND day < v_n) x
-       GROUP BY x.store_id, x.goods_id HAVING SUM(x.moves) <> 0;
+       GROUP BY x.goods_id, x.store_id HAVING SUM(x.moves) <> 0;
       SET v_h = v_n;
     END WHILE;
     UPDATE tb_stock_horizon SET month = v_h WHERE id = 1;
@@ -879,9 +886,17 @@ BEGIN
   DECLARE v_goods INT DEFAULT IFNULL(p_goods, 0);
   DECLARE v_class VARCHAR(50) DEFAULT IFNULL(p_class, '');
   DECLARE v_all_class BOOL DEFAULT v_class = '' OR v_class = '0';
+  DECLARE v_heap BIGINT UNSIGNED DEFAULT @@SESSION.max_heap_table_size;
+  DECLARE v_rows BIGINT DEFAULT 0;
 
-  -- a fresh table of the client's shape empties it without a long delete
+  -- a fresh table of the client's columns empties it without a long delete; in memory, with
+  -- room for many times the balance rows it may take (the server's estimate of their number)
   DROP TEMPORARY TABLE IF EXISTS temp_store_goods;
+  IF v_goods = 0 THEN
+    SELECT IFNULL(MAX(TABLE_ROWS), 0) INTO v_rows FROM information_schema.TABLES
+     WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'tb_stock_balance';
+  END IF;
+  SET SESSION max_heap_table_size = GREATEST(v_heap, 268435456, 512 * v_rows);
   CREATE TEMPORARY TABLE temp_store_goods (
     id int(11) NOT NULL AUTO_INCREMENT,
     goods_id int(11) DEFAULT NULL,
@@ -889,19 +904,26 @@ BEGIN
     quantity decimal(20,10) DEFAULT NULL,
     amount decimal(20,10) DEFAULT NULL,
     PRIMARY KEY (id)
-  ) ENGINE=InnoDB AUTO_INCREMENT=103 DEFAULT CHARSET=utf8;
+  ) ENGINE=MEMORY AUTO_INCREMENT=103 DEFAULT CHARSET=utf8;
+  SET SESSION max_heap_table_size = v_heap;
 
-  INSERT INTO temp_store_goods (goods_id, store_id, quantity, amount)
-  SELECT NULLIF(t.goods_id, -1), NULLIF(t.store_id, -1), t.q, t.a
-    FROM (SELECT b.goods_id, b.store_id, IF(b.quantities = 0, NULL, b.begin_quantity + b.in_quantity - b.out_quantity) AS q,
-                 IF(b.amounts = 0, NULL, b.begin_amount + b.in_amount - b.out_amount) AS a
-            FROM tb_stock_balance b
-           WHERE (v_store = 0 OR b.store_id = v_store) AND (v_goods = 0 OR b.goods_id = v_goods)) t
-   WHERE (t.q <> 0 OR t.a <> 0)
-     AND (v_all_class OR t.goods_id IN (
-           SELECT g.id FROM tb_goods g JOIN tb_goods_class gc ON gc.id = g.class_id
-            WHERE LEFT(gc.class_no, CHAR_LENGTH(v_class)) = v_class))
-   ORDER BY NULL;
+  IF v_all_class THEN
+    INSERT INTO temp_store_goods (goods_id, store_id, quantity, amount)
+    SELECT NULLIF(t.goods_id, -1), NULLIF(t.store_id, -1), t.q, t.a
+      FROM (SELECT b.store_id, b.goods_id, b.stock_quantity AS q, b.stock_amount AS a
+              FROM tb_stock_balance b
+             WHERE (v_store = 0 OR b.store_id = v_store) AND (v_goods = 0 OR b.goods_id = v_goods)) t
+     WHERE t.q <> 0 OR t.a <> 0;
+  ELSE
+    INSERT INTO temp_store_goods (goods_id, store_id, quantity, amount)
+    SELECT NULLIF(t.goods_id, -1), NULLIF(t.store_id, -1), t.q, t.a
+      FROM (SELECT b.store_id, b.goods_id, b.stock_quantity AS q, b.stock_amount AS a
+              FROM tb_stock_balance b
+             WHERE (v_store = 0 OR b.store_id = v_store) AND (v_goods = 0 OR b.goods_id = v_goods)) t
+     WHERE (t.q <> 0 OR t.a <> 0)
+       AND t.goods_id IN (SELECT g.id FROM tb_goods g JOIN tb_goods_class gc ON gc.id = g.class_id
+                           WHERE LEFT(gc.class_no, CHAR_LENGTH(v_class)) = v_class);
+  END IF;
 END$$
 
 CREATE PROCEDURE sp_get_goods_store(IN storeId INT, IN goodsId INT,
@@ -931,6 +953,7 @@ BEGIN
   DECLARE k2 DATE;
   DECLARE v_split INT;
   DECLARE v_from DATE;
+  DECLARE v_lo DATE;
 
   DROP TEMPORARY TABLE IF EXISTS temp_store_hz2;
   CREATE TEMPORARY TABLE temp_store_hz2 (
@@ -955,43 +978,50 @@ BEGIN
   SET v_split = NOT (k1 <=> k2);
   SET v_from = IF(v_split, IFNULL(k2, '1000-01-01'), p_first);
 
+  SET v_lo = IFNULL(k1, '1000-01-01');
+  -- each source summed per goods in the order of its key, then joined by goods: every goods with
+  -- a month or day row has a balance row, so the balance's goods take them all
   INSERT INTO temp_store_hz2 (goods_id, store_id, start_quantity, start_amount, in_quantity, in_amount,
                               out_quantity, end_quantity, end_amount, out_amount)
   SELECT NULLIF(t.goods_id, -1), v_store, t.sq, t.sa, t.iq, t.ia, t.oq, t.sq + t.iq - t.oq, t.sa + t.ia - t.oa, t.oa
     FROM (
-      SELECT x.goods_id, SUM(x.sq) AS sq, SUM(x.sa) AS sa, SUM(x.iq) AS iq, SUM(x.ia) AS ia,
-             SUM(x.oq) AS oq, SUM(x.oa) AS oa
+      SELECT b.goods_id,
+             b.q + IFNULL(p.iq - p.oq, 0) + IFNULL(pd.iq - pd.oq, 0) AS sq,
+             b.a + IFNULL(p.ia - p.oa, 0) + IFNULL(pd.ia - pd.oa, 0) AS sa,
+             IFNULL(q.iq, 0) + IFNULL(qd.iq, 0) - v_split * (IFNULL(p.iq, 0) + IFNULL(pd.iq, 0)) AS iq,
+             IFNULL(q.ia, 0) + IFNULL(qd.ia, 0) - v_split * (IFNULL(p.ia, 0) + IFNULL(pd.ia, 0)) AS ia,
+             IFNULL(q.oq, 0) + IFNULL(qd.oq, 0) - v_split * (IFNULL(p.oq, 0) + IFNULL(pd.oq, 0)) AS oq,
+             IFNULL(q.oa, 0) + IFNULL(qd.oa, 0) - v_split * (IFNULL(p.oa, 0) + IFNULL(pd.oa, 0)) AS oa
         FROM (
           -- opening stock
-          SELECT b.goods_id, b.begin_quantity AS sq, b.begin_amount AS sa, 0 AS iq, 0 AS ia, 0 AS oq, 0 AS oa
-            FROM tb_stock_balance b
-           WHERE (v_store = 0 OR b.store_id = v_store) AND (v_goods = 0 OR b.goods_id = v_goods)
-             AND (b.begin_quantity <> 0 OR b.begin_amount <> 0)
-          UNION ALL
-          -- before p_first: into the opening balance, and out of the period when it is split
-          SELECT m.goods_id, m.in_quantity - m.out_quantity, m.in_amount - m.out_amount,
-                 -v_split * m.in_quantity, -v_split * m.in_amount, -v_split * m.out_quantity, -v_split * m.out_amount
-            FROM tb_stock_month m
-           WHERE m.month = k1 AND (v_store = 0 OR m.store_id = v_store) AND (v_goods = 0 OR m.goods_id = v_goods)
-          UNION ALL
-          SELECT d.goods_id, d.in_quantity - d.out_quantity, d.in_amount - d.out_amount,
-                 -v_split * d.in_quantity, -v_split * d.in_amount, -v_split * d.out_quantity, -v_split * d.out_amount
-            FROM tb_stock_day d
-           WHERE d.day >= IFNULL(k1, '1000-01-01') AND d.day < p_first
-             AND (v_store = 0 OR d.store_id = v_store) AND (v_goods = 0 OR d.goods_id = v_goods)
-          UNION ALL
-          -- before p_after
-          SELECT m.goods_id, 0, 0, m.in_quantity, m.in_amount, m.out_quantity, m.out_amount
-            FROM tb_stock_month m
-           WHERE v_split AND m.month = k2 AND (v_store = 0 OR m.store_id = v_store)
-             AND (v_goods = 0 OR m.goods_id = v_goods)
-          UNION ALL
-          SELECT d.goods_id, 0, 0, d.in_quantity, d.in_amount, d.out_quantity, d.out_amount
-            FROM tb_stock_day d
-           WHERE d.day >= v_from AND d.day < p_after
-             AND (v_store = 0 OR d.store_id = v_store) AND (v_goods = 0 OR d.goods_id = v_goods)
-        ) x
-       GROUP BY x.goods_id
+          SELECT goods_id, SUM(begin_quantity) AS q, SUM(begin_amount) AS a
+            FROM tb_stock_balance
+           WHERE (v_store = 0 OR store_id = v_store) AND (v_goods = 0 OR goods_id = v_goods)
+           GROUP BY goods_id) b
+        -- before p_first: into the opening balance, and out of the period when it is split
+        LEFT JOIN (
+          SELECT goods_id, SUM(in_quantity) AS iq, SUM(in_amount) AS ia, SUM(out_quantity) AS oq, SUM(out_amount) AS oa
+            FROM tb_stock_month
+           WHERE month = k1 AND (v_store = 0 OR store_id = v_store) AND (v_goods = 0 OR goods_id = v_goods)
+           GROUP BY goods_id) p ON p.goods_id = b.goods_id
+        LEFT JOIN (
+          SELECT goods_id, SUM(in_quantity) AS iq, SUM(in_amount) AS ia, SUM(out_quantity) AS oq, SUM(out_amount) AS oa
+            FROM tb_stock_day
+           WHERE day >= v_lo AND day < p_first
+             AND (v_store = 0 OR store_id = v_store) AND (v_goods = 0 OR goods_id = v_goods)
+           GROUP BY goods_id) pd ON pd.goods_id = b.goods_id
+        -- before p_after
+        LEFT JOIN (
+          SELECT goods_id, SUM(in_quantity) AS iq, SUM(in_amount) AS ia, SUM(out_quantity) AS oq, SUM(out_amount) AS oa
+            FROM tb_stock_month
+           WHERE v_split AND month = k2 AND (v_store = 0 OR store_id = v_store) AND (v_goods = 0 OR goods_id = v_goods)
+           GROUP BY goods_id) q ON q.goods_id = b.goods_id
+        LEFT JOIN (
+          SELECT goods_id, SUM(in_quantity) AS iq, SUM(in_amount) AS ia, SUM(out_quantity) AS oq, SUM(out_amount) AS oa
+            FROM tb_stock_day
+           WHERE day >= v_from AND day < p_after
+             AND (v_store = 0 OR store_id = v_store) AND (v_goods = 0 OR goods_id = v_goods)
+           GROUP BY goods_id) qd ON qd.goods_id = b.goods_id
     ) t
    WHERE (t.sq <> 0 OR t.sa <> 0 OR t.iq <> 0 OR t.ia <> 0 OR t.oq <> 0 OR t.oa <> 0)
      AND (v_all_class OR t.goods_id IN (

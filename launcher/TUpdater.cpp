@@ -2,7 +2,7 @@
 
 #include "HttpSession.h"
 #include "platform/os/AppPath.h"
-#include "platform/os/InstallSettings.h"
+#include "core/InstallSettings.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -55,10 +55,11 @@ UpdaterSetup UpdaterSetup::standard()
     s.clientPath = s.programFolder + QStringLiteral("zelvo");
 #endif
     s.selfPath = QCoreApplication::applicationFilePath();
-    const os::InstallSettings settings = os::InstallSettings::load();
+    const InstallSettings settings = InstallSettings::load();
     s.database = settings.connectOptions();
     s.maxFileBytes = qint64(settings.updateMaxFileMb) << 20;
     s.fileDeadlineMs = qint64(settings.updateFileMinutes) * 60 * 1000;
+    s.localeFile = userConfigFile(QStringLiteral("locale.ini"));
     return s;
 }
 

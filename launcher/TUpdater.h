@@ -20,6 +20,7 @@ struct UpdaterSetup {
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
     qint64 maxFileBytes = qint64(1) << 30;  // an announced length beyond this is refused
     qint64 fileDeadlineMs = 30 * 60 * 1000;  // each file's whole download, besides the stall timeout
+    QString localeFile;  // the user's short date format goes there; empty: nowhere
 
     // The running launcher's folder, the client beside it and the installation's database settings.
     static UpdaterSetup standard();

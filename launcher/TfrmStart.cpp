@@ -106,7 +106,9 @@ void TfrmStart::FormCreate()
 void TfrmStart::setDateFormat()
 {
     // the user's lasting short date format, read by the client; the launcher's own texts use the same forms
-    os::setUserShortDateFormat(QStringLiteral("yyyy-MM-dd"));
+    const QString file = m_updater->setup().localeFile;
+    if (!file.isEmpty())
+        os::setUserShortDateFormat(file, QStringLiteral("yyyy-MM-dd"));
 }
 
 void TfrmStart::Timer1Timer()

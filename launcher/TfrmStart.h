@@ -32,7 +32,7 @@ public:
     QProgressBar *pb2 = nullptr;
     QTimer *Timer1 = nullptr;
 
-    static void setDateFormat();
+    void setDateFormat();
     void Timer1Timer();
 
 private:

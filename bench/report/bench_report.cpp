@@ -4,7 +4,7 @@
 #include "platform/report/DataSource.h"
 #include "platform/report/Report.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -72,7 +72,7 @@ qint64 run(int records, const QString &dir, bool print = true, qint64 *prepareUs
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
     QTemporaryDir dir;
     // Warms up fonts and the PDF writer with a small report, so that neither measured run reuses the memory of a
     // run of its own size.

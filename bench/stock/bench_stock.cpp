@@ -1,201 +1,187 @@
-// Stock procedures on a large database: 1,000,000 document lines, 10,000 goods, 10 warehouses,
-// every document type over one year. Prints medians; asserts nothing.
-// Server: ZELVO_TEST_SOCKET / ZELVO_TEST_USER / ZELVO_TEST_PASSWORD, else ZELVO_DB_*.
+// Stock on hand on a large database, each figure next to a floor measured in the same run.
+//   bench_stock [LINES [YEARS]]    e.g. bench_stock 1000000, bench_stock 10M 5
+// LINES document lines (default 1,000,000; ten per document) over YEARS years (default 5) ending
+// with this month, 10,000 goods, 10 warehouses. The server: see bench::Server (scripts/dbserver
+// with the settings of scripts/run, or ZELVO_TEST_SOCKET). Prints medians; asserts nothing.
 
-#include "platform/db/Connection.h"
-
+#include "BenchCommon.h"
+#ifdef ZELVO_BENCH_BILL
+#include "BillSave.h"
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#else
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QProcess>
-#include <QRandomGenerator>
-#include <QTemporaryFile>
-#include <QUuid>
+#endif
 
-#include <algorithm>
+#include <QRandomGenerator>
+
 #include <cstdio>
-#include <functional>
-#include <vector>
+
+using namespace bench;
 
 namespace {
 
-db::ConnectOptions serverOptions()
+QVariantList period(const QDate &first, const QDate &after) { return {first.toString(Qt::ISODate), after.toString(Qt::ISODate)}; }
+
+// June of the first and of the last year of the fill
+QDate firstJune(const FillOptions &o)
 {
-    db::ConnectOptions o;
-    if (qEnvironmentVariableIsSet("ZELVO_TEST_SOCKET")) {
-        o.socket = qEnvironmentVariable("ZELVO_TEST_SOCKET");
-        o.user = qEnvironmentVariable("ZELVO_TEST_USER", QStringLiteral("zelvo_test"));
-        o.password = qEnvironmentVariable("ZELVO_TEST_PASSWORD");
-    } else {
-        o.host = qEnvironmentVariable("ZELVO_DB_HOST");
-        o.port = qEnvironmentVariableIntValue("ZELVO_DB_PORT") ? qEnvironmentVariableIntValue("ZELVO_DB_PORT") : 3306;
-        o.socket = qEnvironmentVariable("ZELVO_DB_SOCKET");
-        o.user = qEnvironmentVariable("ZELVO_DB_USER", QStringLiteral("pc_client"));
-        o.password = qEnvironmentVariable("ZELVO_DB_PASSWORD");
-    }
-    return o;
+    QDate june(o.first.year(), 6, 1);
+    return june < o.first ? june.addYears(1) : june;
 }
 
-// Loads database/schema.sql with the mariadb client; the password goes through a private option file.
-void loadSchema(const db::ConnectOptions &o, const QString &database)
+QDate lastJune(const FillOptions &o)
 {
-    QTemporaryFile cnf;
-    if (!cnf.open())
-        throw db::Error(QStringLiteral("cannot write a client option file"));
-    QByteArray text = "[client]\nuser=" + o.user.toUtf8() + "\npassword=" + o.password.toUtf8() + "\n";
-    if (!o.socket.isEmpty())
-        text += "socket=" + o.socket.toUtf8() + "\n";
-    if (!o.host.isEmpty())
-        text += "host=" + o.host.toUtf8() + "\nport=" + QByteArray::number(o.port) + "\n";
-    cnf.write(text);
-    cnf.flush();
-
-    QProcess p;
-    p.setStandardInputFile(QStringLiteral(ZELVO_SOURCE_DIR "/database/schema.sql"));
-    p.start(QStringLiteral("mariadb"), {QStringLiteral("--defaults-file=") + cnf.fileName(),
-                                        QStringLiteral("--default-character-set=utf8mb4"), database});
-    p.waitForFinished(600000);
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        throw db::Error(QStringLiteral("loading the schema failed: ") + QString::fromUtf8(p.readAllStandardError()));
+    QDate june(o.after().year(), 6, 1);
+    return june.addMonths(1) > o.after() ? june.addYears(-1) : june;
 }
 
-double elapsedMs(const std::function<void()> &f)
+void run(Database &d, const FillOptions &o)
 {
-    QElapsedTimer t;
-    t.start();
-    f();
-    return t.nsecsElapsed() / 1e6;
-}
+    auto conn = d.connect();
+    db::Connection &c = *conn;
+    if (!d.reused())
+        fill(c, o);
+    printCount("rows of tb_stock_balance", c.scalar(QStringLiteral("select count(*) from tb_stock_balance")).toLongLong());
+    printCount("rows of tb_stock_day", c.scalar(QStringLiteral("select count(*) from tb_stock_day")).toLongLong());
+    printCount("rows of tb_stock_month", c.scalar(QStringLiteral("select count(*) from tb_stock_month")).toLongLong());
+    QRandomGenerator rnd(7);
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
+    heading("stock on hand of every goods in every warehouse");
+    const double floorRead = medianOf(7, [&](int) {
+        rawRead(c, "SELECT id, goods_id, store_id, quantity, amount FROM tb_store_begin");
+    });
+    print("floor: raw read of a 100,000-row table (tb_store_begin)", floorRead);
+    const double allCall = medianOf(7, [&](int) { c.exec(QStringLiteral("call sp_store_goods(?,?,?)"), {0, QStringLiteral("0"), 0}); });
+    print("call sp_store_goods(0,'0',0) alone", allCall);
+    printCount("  rows it leaves in temp_store_goods", c.scalar(QStringLiteral("select count(*) from temp_store_goods")).toLongLong());
+    const double all = medianOf(7, [&](int) {
+        c.exec(QStringLiteral("call sp_store_goods(?,?,?)"), {0, QStringLiteral("0"), 0});
+        rawRead(c, "select * from temp_store_goods");
+    });
+    printAgainst("sp_store_goods(0,'0',0) + raw read of its rows", all, floorRead, "<= x2");
+    const double allClient = medianOf(7, [&](int) {
+        c.exec(QStringLiteral("call sp_store_goods(?,?,?)"), {0, QStringLiteral("0"), 0});
+        c.query(QStringLiteral("select a.*, b.goods_no, b.goods_name, b.model, b.specs, b.unit, c.class_no, c.class_name "
+                               "from temp_store_goods a left join tb_goods b on b.id=a.goods_id "
+                               "left join tb_goods_class c on c.id=b.class_id where a.quantity <> 0"));
+    });
+    print("  the stock window's run: call + its query through the client layer", allClient);
 
-double medianOf(int runs, const std::function<void(int)> &f)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i)
-        times.push_back(elapsedMs([&] { f(i); }));
-    return median(times);
-}
+    heading("stock check of one document line");
+    const double floorKey = medianOf(1001, [&](int) {
+        const QByteArray sql = "SELECT begin_quantity + in_quantity - out_quantity FROM tb_stock_balance WHERE store_id = " +
+                               QByteArray::number(1 + rnd.bounded(10)) + " AND goods_id = " +
+                               QByteArray::number(1 + rnd.bounded(10000));
+        rawRead(c, sql);
+    });
+    print("floor: one primary-key read, raw", floorKey);
+    const double check = medianOf(1001, [&](int) {
+        const int store = 1 + rnd.bounded(10), goods = 1 + rnd.bounded(10000);
+        c.exec(QStringLiteral("call sp_store_goods(%1,0,%2)").arg(store).arg(goods));
+        c.query(QStringLiteral("select * from  temp_store_goods where store_id=%1 and goods_id=%2").arg(store).arg(goods));
+    });
+    printAgainst("sp_store_goods(store,0,goods) + read of its row (the save's check)", check, floorKey, "< 1 ms");
+    const double one = medianOf(1001, [&](int) {
+        c.call(QStringLiteral("sp_get_goods_store"), {1 + rnd.bounded(10), 1 + rnd.bounded(10000)}, 2);
+    });
+    printAgainst("sp_get_goods_store(store,goods) + its OUT values (a line's price)", one, floorKey, "< 1 ms");
 
-void print(const char *what, double ms)
-{
-    std::printf("%-58s %10.2f ms\n", what, ms);
-    std::fflush(stdout);
-}
-
-// The fill: documents cycle through the fourteen types; ten lines each; dates over 2023.
-void fill(db::Connection &c)
-{
-    const auto run = [&](const char *what, const char *sql) {
-        print(what, elapsedMs([&] { c.exec(QString::fromLatin1(sql)); }));
+    heading("receipts and issues of a month, every goods and warehouse");
+    const QDate j1 = firstJune(o), j2 = lastJune(o);
+    const auto floorMonth = [&](const QDate &june) {
+        return medianOf(5, [&](int) {
+            for (const QDate &m : {june, june.addMonths(1)})
+                rawRead(c, "SELECT goods_id, in_quantity, in_amount, out_quantity, out_amount FROM tb_stock_month WHERE month = '" +
+                               m.toString(Qt::ISODate).toLatin1() + "'");
+        });
     };
-    run("fill: categories and warehouses",
-        "INSERT INTO tb_goods_class (class_no, class_name, parent_id) "
-        "SELECT CONCAT('000', LPAD(seq, 3, '0')), CONCAT('类', seq), 1 FROM seq_1_to_10");
-    c.exec(QStringLiteral("INSERT INTO tb_store (store_no, store_name, is_stop, del) "
-                          "SELECT LPAD(seq, 3, '0'), CONCAT('仓库', seq), 0, 0 FROM seq_1_to_10"));
-    run("fill: 10,000 goods",
-        "INSERT INTO tb_goods (goods_no, goods_name, barcode, class_id, in_price, is_stop, del) "
-        "SELECT CONCAT('G', LPAD(seq, 5, '0')), CONCAT('货品', seq), CONCAT('69', LPAD(seq, 11, '0')), "
-        "       2 + seq % 10, 1 + seq % 50, 0, 0 FROM seq_1_to_10000");
-    run("fill: 100,000 opening stock rows",
-        "INSERT INTO tb_store_begin (store_id, goods_id, quantity, price, amount) "
-        "SELECT 1 + (seq - 1) % 10, 1 + (seq - 1) DIV 10, 100, 2, 200 FROM seq_1_to_100000");
-    run("fill: 100,000 documents",
-        "INSERT INTO tb_in_out_main (create_date, sign, in_store_id, out_store_id, customer_id, depart_id, "
-        "                            bill_no, guid) "
-        "SELECT '2023-01-01' + INTERVAL (seq * 37) % 365 DAY + INTERVAL seq % 86400 SECOND, t.sign, "
-        "       IF(t.sign < 10 OR t.sign >= 19, 1 + CRC32(seq) % 10, NULL), "
-        "       IF(t.sign BETWEEN 10 AND 19, 1 + (CRC32(seq) + 1 + seq % 9) % 10, NULL), 1 + seq % 100, 1 + seq % 5, "
-        "       CONCAT('B', LPAD(seq, 12, '0')), UPPER(MD5(seq)) "
-        "  FROM seq_1_to_100000 s "
-        "  JOIN (SELECT 0 k, 0 sign UNION ALL SELECT 1, 1 UNION ALL SELECT 2, 2 UNION ALL SELECT 3, 3 "
-        "        UNION ALL SELECT 4, 4 UNION ALL SELECT 5, 5 UNION ALL SELECT 6, 10 UNION ALL SELECT 7, 11 "
-        "        UNION ALL SELECT 8, 12 UNION ALL SELECT 9, 13 UNION ALL SELECT 10, 14 UNION ALL SELECT 11, 15 "
-        "        UNION ALL SELECT 12, 19 UNION ALL SELECT 13, 20) t ON t.k = s.seq % 14");
-    run("fill: 1,000,000 document lines",
-        "INSERT INTO tb_in_out_detail (guid, goods_id, quantity, price, amount, in_reason, out_reason) "
-        "SELECT UPPER(MD5(1 + (seq - 1) DIV 10)), 1 + CRC32(seq) % 10000, "
-        "       IF((1 + (seq - 1) DIV 10) % 14 = 13 AND seq % 2 = 0, -1, 1) * CAST(1 + seq % 9 AS SIGNED), 2, "
-        "       IF((1 + (seq - 1) DIV 10) % 14 = 13 AND seq % 2 = 0, -1, 1) * CAST(1 + seq % 9 AS SIGNED) * 2, '入', '出' "
-        "  FROM seq_1_to_1000000");
-    run("fill: analyze", "ANALYZE TABLE tb_in_out_main, tb_in_out_detail, tb_store_begin, tb_goods");
+    const auto hz = [&](const QDate &june) {
+        return medianOf(5, [&](int) {
+            c.exec(QStringLiteral("call sp_store_hz(?,?,?,?,?)"), period(june, june.addMonths(1)) << 0 << QStringLiteral("0") << 0);
+            rawRead(c, "select * from temp_store_hz2");
+        });
+    };
+    for (const QDate &june : {j1, j2}) {
+        const double f = floorMonth(june);
+        const QByteArray what = "sp_store_hz over " + june.toString(QStringLiteral("yyyy-MM")).toLatin1() + " + raw read of its rows";
+        printAgainst(what.constData(), hz(june), f, "< 500 ms");
+    }
+    {
+        const QDate mid = j2.addDays(9), end = j2.addDays(24);
+        const double ms = medianOf(5, [&](int) {
+            c.exec(QStringLiteral("call sp_store_hz(?,?,?,?,?)"), period(mid, end) << 0 << QStringLiteral("0") << 0);
+            rawRead(c, "select * from temp_store_hz2");
+        });
+        const QByteArray what = "sp_store_hz over " + mid.toString(Qt::ISODate).toLatin1() + " .. " + end.toString(Qt::ISODate).toLatin1();
+        printAgainst(what.constData(), ms, floorMonth(j2), "< 500 ms");
+    }
+    std::printf("  floor: raw read of the month rows at the period's first day and the day after it\n");
+
+    heading("movements of one goods in a month, every warehouse");
+    for (const QDate &june : {j1, j2}) {
+        const double f = medianOf(51, [&](int) {
+            rawRead(c, "SELECT d.id, d.quantity, d.amount, h.bill_no FROM tb_in_out_detail d JOIN tb_in_out_main h ON h.guid = d.guid "
+                       "WHERE d.goods_id = " + QByteArray::number(1 + rnd.bounded(10000)) + " AND d.create_date >= '" +
+                           june.toString(Qt::ISODate).toLatin1() + "' AND d.create_date < '" +
+                           june.addMonths(1).toString(Qt::ISODate).toLatin1() + "'");
+        });
+        const double ms = medianOf(51, [&](int) {
+            c.exec(QStringLiteral("call sp_store_mx(?,?,?,?,?)"),
+                   period(june, june.addMonths(1)) << 0 << QStringLiteral("0") << 1 + rnd.bounded(10000));
+            rawRead(c, "select * from tb_store_mx");
+        });
+        const QByteArray what = "sp_store_mx over " + june.toString(QStringLiteral("yyyy-MM")).toLatin1() + ", one goods + raw read";
+        printAgainst(what.constData(), ms, f, "< 10 ms");
+    }
+    std::printf("  floor: raw read of that goods' lines of the month with their headers\n");
+
+#ifdef ZELVO_BENCH_BILL
+    heading("a 100-line sales issue saved through its window");
+    d.exportToEnvironment();
+    BillSave bill;
+    const BillSave::Figures f = bill.saveIssues(7, 1);
+    const double raw = medianOf(7, [&](int i) { BillSave::rawSave(c, f.next + i * BillSave::kLines); });
+    print("entry of the 100 lines by barcode", f.entry);
+    printAgainst("save with the stock check of each line", f.save, raw, "< 100 ms");
+    std::printf("  floor: the same stock checks and inserts sent straight\n");
+#endif
 }
 
 }  // namespace
 
 int main(int argc, char **argv)
 {
+#ifdef ZELVO_BENCH_BILL
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    QDir::setCurrent(dir.path());
+#else
     QCoreApplication app(argc, argv);
-    const db::ConnectOptions server = serverOptions();
-    const QString name = QStringLiteral("zelvo_bench_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
-    db::Connection admin;
+#endif
+    const long long lines = argc > 1 ? parseCount(argv[1]) : 1000000;
+    const int years = argc > 2 ? std::atoi(argv[2]) : 5;
+    if (lines <= 0 || years <= 0) {
+        std::fprintf(stderr, "usage: bench_stock [LINES [YEARS]]   e.g. bench_stock 1000000, bench_stock 10M 5\n");
+        return 2;
+    }
     try {
-        admin.open(server);
-        admin.exec(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4").arg(name));
+        Server server;
+        const FillOptions o = FillOptions::endingThisMonth(lines, years);
+        std::printf("bench_stock: %lld lines over %d years from %s, server %s\n", lines, years,
+                    qPrintable(o.first.toString(Qt::ISODate)), qPrintable(server.describe()));
+        db::Connection probe;
+        probe.open(server.options());
+        std::printf("buffer pool %lld MB, innodb_flush_log_at_trx_commit %s\n\n",
+                    probe.scalar(QStringLiteral("select @@innodb_buffer_pool_size")).toLongLong() >> 20,
+                    qPrintable(probe.scalar(QStringLiteral("select @@innodb_flush_log_at_trx_commit")).toString()));
+        Database d(server);
+        run(d, o);
     } catch (const db::Error &e) {
         std::fprintf(stderr, "bench_stock: %s\n", qPrintable(e.text()));
         return 1;
     }
-    int rc = 0;
-    try {
-        loadSchema(server, name);
-        db::ConnectOptions o = server;
-        o.database = name;
-        db::Connection c;
-        c.open(o);
-        fill(c);
-        std::printf("\n");
-        QRandomGenerator rnd(7);
-
-        const double all = medianOf(5, [&](int) { c.exec(QStringLiteral("call sp_store_goods(?,?,?)"), {0, QStringLiteral("0"), 0}); });
-        print("call sp_store_goods(0,'0',0)", all);
-        std::printf("%-58s %10lld\n", "  rows it leaves in temp_store_goods",
-                    c.scalar(QStringLiteral("select count(*) from temp_store_goods")).toLongLong());
-
-        const double check = medianOf(101, [&](int) {
-            const int store = 1 + rnd.bounded(10), goods = 1 + rnd.bounded(10000);
-            c.exec(QStringLiteral("call sp_store_goods(?,?,?)"), {store, 0, goods});
-            c.query(QStringLiteral("select * from temp_store_goods where store_id=? and goods_id=?"), {store, goods});
-        });
-        print("stock check of one line: sp_store_goods(store,0,goods) + read", check);
-
-        const double one = medianOf(101, [&](int) {
-            c.call(QStringLiteral("sp_get_goods_store"), {1 + rnd.bounded(10), 1 + rnd.bounded(10000)}, 2);
-        });
-        print("sp_get_goods_store(store,goods) + read of the OUT values", one);
-
-        const double hz = medianOf(5, [&](int) {
-            c.exec(QStringLiteral("call sp_store_hz(?,?,?,?,?)"),
-                   {QStringLiteral("2023-06-01"), QStringLiteral("2023-07-01"), 0, QStringLiteral("0"), 0});
-        });
-        print("sp_store_hz over June, every goods and warehouse", hz);
-
-        const double mx = medianOf(21, [&](int) {
-            c.exec(QStringLiteral("call sp_store_mx(?,?,?,?,?)"),
-                   {QStringLiteral("2023-06-01"), QStringLiteral("2023-07-01"), 0, QStringLiteral("0"),
-                    1 + rnd.bounded(10000)});
-        });
-        print("sp_store_mx over June, one goods, every warehouse", mx);
-
-        const double floor = medianOf(5, [&](int) {
-            c.query(QStringLiteral("SELECT h.in_store_id, d.goods_id, SUM(d.quantity), SUM(d.amount) "
-                                   "FROM tb_in_out_detail d JOIN tb_in_out_main h ON h.guid = d.guid "
-                                   "GROUP BY h.in_store_id, d.goods_id"));
-        });
-        print("floor: grouped sum of the lines joined to their headers", floor);
-        std::printf("%-58s %10.2f\n", "ratio sp_store_goods(0,'0',0) / floor", all / floor);
-    } catch (const db::Error &e) {
-        std::fprintf(stderr, "bench_stock: %s\n", qPrintable(e.text()));
-        rc = 1;
-    }
-    try {
-        admin.exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(name));
-    } catch (const db::Error &) {
-    }
-    return rc;
+    return 0;
 }

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 #include <memory>
@@ -52,12 +51,7 @@ bool writeNewKey(const QString &path, const QByteArray &text)
 
 }  // namespace
 
-ProtectedSecret::ProtectedSecret(const QString &keyFile) : m_keyFile(keyFile.isEmpty() ? defaultKeyFile() : keyFile) {}
-
-QString ProtectedSecret::defaultKeyFile()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/zelvo/login.key");
-}
+ProtectedSecret::ProtectedSecret(const QString &keyFile) : m_keyFile(keyFile) {}
 
 bool ProtectedSecret::isProtected(const QString &value) { return value.startsWith(kMark); }
 

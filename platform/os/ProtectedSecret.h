@@ -10,8 +10,7 @@ namespace os {
 
 class ProtectedSecret {
 public:
-    // keyFile empty: defaultKeyFile()
-    explicit ProtectedSecret(const QString &keyFile = QString());
+    explicit ProtectedSecret(const QString &keyFile);
 
     QString protect(const QString &clear);
     // Clear text of value; a value without the mark as it is. ok false (and empty text) when a
@@ -19,7 +18,6 @@ public:
     QString unprotect(const QString &value, bool *ok = nullptr);
 
     static bool isProtected(const QString &value);
-    static QString defaultKeyFile();
     const QString &keyFile() const { return m_keyFile; }
 
 private:

@@ -3,43 +3,24 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
-#include <QStandardPaths>
 
 namespace os {
 
 namespace {
-QString &localeFileOverride()
-{
-    static QString path;
-    return path;
-}
 const QString kKey = QStringLiteral("Locale/ShortDate");
 }  // namespace
 
-QString userLocaleFile()
+QString userShortDateFormat(const QString &file)
 {
-    if (!localeFileOverride().isEmpty())
-        return localeFileOverride();
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-           + QStringLiteral("/zelvo/locale.ini");
-}
-
-void setUserLocaleFile(const QString &path)
-{
-    localeFileOverride() = path;
-}
-
-QString userShortDateFormat()
-{
-    QSettings ini(userLocaleFile(), QSettings::IniFormat);
+    QSettings ini(file, QSettings::IniFormat);
     const QString format = ini.value(kKey).toString();
     return format.isEmpty() ? QStringLiteral("yyyy-MM-dd") : format;
 }
 
-void setUserShortDateFormat(const QString &format)
+void setUserShortDateFormat(const QString &file, const QString &format)
 {
-    QDir().mkpath(QFileInfo(userLocaleFile()).absolutePath());
-    QSettings ini(userLocaleFile(), QSettings::IniFormat);
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QSettings ini(file, QSettings::IniFormat);
     ini.setValue(kKey, format);
     ini.sync();
 }

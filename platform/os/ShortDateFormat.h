@@ -5,12 +5,8 @@
 
 namespace os {
 
-// "yyyy-MM-dd" when nothing is set.
-QString userShortDateFormat();
-void setUserShortDateFormat(const QString &format);
-
-// The per-user file (GenericConfigLocation/zelvo/locale.ini unless changed, e.g. by a test).
-QString userLocaleFile();
-void setUserLocaleFile(const QString &path);  // empty restores the default
+// The format in file; "yyyy-MM-dd" when nothing is set.
+QString userShortDateFormat(const QString &file);
+void setUserShortDateFormat(const QString &file, const QString &format);
 
 }  // namespace os

@@ -6,8 +6,6 @@
 #include <QImage>
 
 class QPainter;
-class QPrinter;
-class QWidget;
 
 namespace report {
 
@@ -24,8 +22,5 @@ QImage decodePicture(const QByteArray &data);
 QByteArray encodePicture(const QImage &image);
 
 QFont toQFont(const Font &font);
-
-// The standard printer dialog; true when accepted.
-bool showPrintDialog(QPrinter &printer, QWidget *parent);
 
 }  // namespace report

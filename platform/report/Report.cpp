@@ -3,20 +3,16 @@
 #include "platform/report/Engine.h"
 #include "platform/report/Error.h"
 #include "platform/report/Render.h"
-#include "platform/ui/Prompter.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrinter>
 #include <algorithm>
 
 namespace report {
-
-std::function<bool(QPrinter &, QWidget *)> Report::printDialogHook;
-std::function<void(Report &, QWidget *)> Report::previewHook;
 
 std::shared_ptr<const ObjectStyle> ObjectStyle::of(const ReportObject &o)
 {
@@ -167,6 +163,8 @@ ReportObject &Report::addBarcode(Band &band, double left, double top, double wid
 
 void Report::registerDataSet(const QString &userName, DataSource *source, Range range)
 {
+    if (!m_dataSets.contains(userName))
+        m_order << userName;
     m_dataSets.insert(userName, Registered{source, range});
 }
 
@@ -180,6 +178,7 @@ void Report::setRange(const QString &userName, Range range)
 void Report::unregisterDataSet(const QString &userName)
 {
     m_dataSets.remove(userName);
+    m_order.removeAll(userName);
 }
 
 DataSource *Report::dataSet(const QString &userName) const
@@ -191,17 +190,6 @@ void Report::prepare()
 {
     m_prepared.clear();
     m_prepared = Engine(*this).run();
-}
-
-bool Report::prepareReport(QWidget *owner)
-{
-    try {
-        prepare();
-        return true;
-    } catch (const Error &e) {
-        ui::Prompter::instance().warning(owner, QStringLiteral("报表"), e.text());
-        return false;
-    }
 }
 
 namespace {
@@ -216,63 +204,33 @@ void paintAtResolution(QPainter &painter, int resolution, const PreparedPage &pa
 }
 }  // namespace
 
-void Report::printTo(QPrinter &printer)
+Report::PaintResult Report::paintTo(QPagedPaintDevice &device, int resolution, int from, int to) const
 {
-    int from = 0, to = int(m_prepared.size()) - 1;
-    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
-        from = printer.fromPage() - 1;
-        to = qMin(to, qMax(from, printer.toPage() - 1));
-    }
+    if (to < 0 || to >= m_prepared.size())
+        to = int(m_prepared.size()) - 1;
     QPainter painter;
-    for (int i = from; i <= to; ++i) {
+    for (int i = qMax(from, 0); i <= to; ++i) {
         const PreparedPage &pg = m_prepared.at(i);
-        QPageLayout layout(QPageSize(QSizeF(pg.paperWidth, pg.paperHeight), QPageSize::Millimeter),
-                           QPageLayout::Portrait, QMarginsF());
-        printer.setPageLayout(layout);
-        if (i == from) {
-            if (!painter.begin(&printer))
-                throw Error(QStringLiteral("无法开始打印"));
-        } else if (!printer.newPage()) {
-            throw Error(QStringLiteral("打印失败"));
+        device.setPageLayout(QPageLayout(QPageSize(QSizeF(pg.paperWidth, pg.paperHeight), QPageSize::Millimeter),
+                                         QPageLayout::Portrait, QMarginsF()));
+        if (!painter.isActive()) {
+            if (!painter.begin(&device))
+                return NotBegun;
+        } else if (!device.newPage()) {
+            return PageFailed;
         }
-        paintAtResolution(painter, printer.resolution(), pg);
+        paintAtResolution(painter, resolution, pg);
     }
     if (painter.isActive())
         painter.end();
-}
-
-bool Report::print(QWidget *parent)
-{
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setFullPage(true);
-    printer.setFromTo(1, int(m_prepared.size()));
-    bool accepted = printDialogHook ? printDialogHook(printer, parent) : showPrintDialog(printer, parent);
-    if (!accepted)
-        return false;
-    printTo(printer);
-    return true;
+    return Painted;
 }
 
 void Report::exportToPdf(const QString &path)
 {
     QPdfWriter writer(path);
-    writer.setCreator(QStringLiteral("zelvo"));
-    QPainter painter;
-    for (int i = 0; i < m_prepared.size(); ++i) {
-        const PreparedPage &pg = m_prepared.at(i);
-        writer.setPageLayout(QPageLayout(QPageSize(QSizeF(pg.paperWidth, pg.paperHeight), QPageSize::Millimeter),
-                                         QPageLayout::Portrait, QMarginsF()));
-        if (i == 0) {
-            if (!painter.begin(&writer))
-                throw Error(QStringLiteral("无法写入 PDF 文件 %1").arg(path));
-        } else {
-            writer.newPage();
-        }
-        paintAtResolution(painter, writer.resolution(), pg);
-    }
-    if (painter.isActive())
-        painter.end();
-    if (m_prepared.isEmpty() || !QFileInfo(path).exists())
+    writer.setCreator(QCoreApplication::applicationName());
+    if (m_prepared.isEmpty() || paintTo(writer, writer.resolution()) != Painted || !QFileInfo(path).exists())
         throw Error(QStringLiteral("无法写入 PDF 文件 %1").arg(path));
 }
 

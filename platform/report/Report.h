@@ -1,6 +1,6 @@
 #pragma once
-// The report engine: a template (.fr3), datasets known by user name, prepared pages, preview, print,
-// PDF export and the designer.
+// The report engine: a template (.fr3), datasets known by user name, prepared pages, painting them on a
+// paged device and PDF export. Its windows (preview, printer dialog, designer) are in platform/reportui.
 
 #include "platform/report/DataSource.h"
 #include "platform/report/Prepared.h"
@@ -8,10 +8,9 @@
 
 #include <QMap>
 #include <QString>
-#include <functional>
+#include <QStringList>
 
-class QPrinter;
-class QWidget;
+class QPagedPaintDevice;
 
 namespace report {
 
@@ -47,30 +46,19 @@ public:
     void registerDataSet(const QString &userName, DataSource *source, Range range = Range::AllRecords);
     void setRange(const QString &userName, Range range);
     void unregisterDataSet(const QString &userName);
-    QStringList dataSetNames() const { return m_dataSets.keys(); }
+    QStringList dataSetNames() const { return m_order; }  // in the order registered
     DataSource *dataSet(const QString &userName) const;
 
     // Paginates the template into prepared pages; throws report::Error.
     void prepare();
-    // prepare() that shows a failure in the warning box "报表"; true when prepared.
-    bool prepareReport(QWidget *owner = nullptr);
     const QList<PreparedPage> &preparedPages() const { return m_prepared; }
 
-    // Shows the prepared pages in the preview window (modal).
-    void showPreparedReport(QWidget *parent = nullptr);
-    // Prints the prepared pages through the printer dialog; true when the dialog was accepted.
-    bool print(QWidget *parent = nullptr);
-    // Prints the prepared pages on a printer that is set up already.
-    void printTo(QPrinter &printer);
+    // Paints prepared pages from..to (indexes; to -1: the last) on device, each page sized as laid out;
+    // resolution is the device's dots per inch.
+    enum PaintResult { Painted, NotBegun, PageFailed };
+    PaintResult paintTo(QPagedPaintDevice &device, int resolution, int from = 0, int to = -1) const;
     // Writes the prepared pages to a PDF file; throws report::Error.
     void exportToPdf(const QString &path);
-    // The designer, modal; it saves the template to fileName().
-    void designReport(QWidget *parent = nullptr);
-
-    // Replaceable dialogs (tests): the printer dialog returns whether it was accepted; the preview hook
-    // takes the place of the preview window.
-    static std::function<bool(QPrinter &printer, QWidget *parent)> printDialogHook;
-    static std::function<void(Report &report, QWidget *parent)> previewHook;
 
 private:
     struct Registered {
@@ -79,6 +67,7 @@ private:
     };
     Template m_template;
     QMap<QString, Registered> m_dataSets;
+    QStringList m_order;
     QList<PreparedPage> m_prepared;
     QString m_fileName;
     friend class Engine;

@@ -70,7 +70,7 @@ private slots:
         testsupport::TestDatabase t;
         t.exportToEnvironment();
         testsupport::ScriptedPrompter p;
-        os::InstallSettings s = os::InstallSettings::load();
+        InstallSettings s = InstallSettings::load();
         if (what == QLatin1String("password"))
             s.dbPassword = QStringLiteral("not-the-password");
         else if (what == QLatin1String("database"))
@@ -146,7 +146,7 @@ private slots:
     void keepAliveKeepsTheTemporaryTables()
     {
         CoreFixture f;
-        os::InstallSettings s = os::InstallSettings::load();
+        InstallSettings s = InstallSettings::load();
         TfrmDM idle(s);  // a second client whose keep-alive never fires
         idle.Timer1.stop();
         for (TfrmDM *dm : {f.dm.get(), &idle}) {
@@ -192,7 +192,7 @@ private slots:
             for (const char *host : {"localhost", "127.0.0.1"})
                 f.c->exec(QStringLiteral("alter user '%1'@'%2' account unlock").arg(account, QLatin1String(host)));
         };
-        os::InstallSettings s = os::InstallSettings::load();
+        InstallSettings s = InstallSettings::load();
         s.dbUser = account;
         s.dbPassword = password;
         TfrmDM dm(s);

@@ -3,6 +3,7 @@
 #include "CoreFixture.h"
 #include "core/uFrmPrint.h"
 #include "platform/report/Report.h"
+#include "platform/reportui/ReportDialogs.h"
 #include "platform/ui/Grid.h"
 #include "support/ModalHelper.h"
 
@@ -57,21 +58,21 @@ struct Hooks {
     QStringList texts;  // texts of the prepared pages at the last print or preview
     Hooks()
     {
-        report::Report::printDialogHook = [this](QPrinter &printer, QWidget *) {
+        report::DialogHooks::printDialog = [this](QPrinter &printer, QWidget *) {
             ++printDialogs;
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(out.filePath(QStringLiteral("printed.pdf")));
             return accept;
         };
-        report::Report::previewHook = [this](report::Report &r, QWidget *) {
+        report::DialogHooks::preview = [this](report::Report &r, QWidget *) {
             ++previews;
             keep(r);
         };
     }
     ~Hooks()
     {
-        report::Report::printDialogHook = nullptr;
-        report::Report::previewHook = nullptr;
+        report::DialogHooks::printDialog = nullptr;
+        report::DialogHooks::preview = nullptr;
     }
     void keep(const report::Report &r)
     {

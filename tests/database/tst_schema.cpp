@@ -90,6 +90,19 @@ private slots:
         QCOMPARE(sorted(texts(r)), sorted(rows));
     }
 
+    // the result table is made with room for the balance rows whatever the session's limit for
+    // tables in memory, which stays as the caller had it
+    void storeGoodsBeyondTheSessionsMemoryLimit()
+    {
+        Fixture f;
+        f.c->exec(QStringLiteral("insert into tb_store_begin (store_id, goods_id, quantity, price, amount) "
+                                 "select 1, 100 + seq, 1, 1, 1 from seq_1_to_3000"));
+        f.c->exec(QStringLiteral("set session max_heap_table_size = 16384"));
+        f.c->exec(QStringLiteral("call sp_store_goods(?,?,?)"), {0, QStringLiteral("0"), 0});
+        QCOMPARE(f.c->scalar(QStringLiteral("select count(*) from temp_store_goods")).toInt(), 3005);
+        QCOMPARE(f.c->scalar(QStringLiteral("select @@session.max_heap_table_size")).toLongLong(), 16384LL);
+    }
+
     void goodsStore_data()
     {
         QTest::addColumn<int>("store");

@@ -20,7 +20,6 @@ class TestFrmStart : public QObject
     Q_OBJECT
 private slots:
     void init();
-    void cleanup();
     void splashParts();
     void setsUserShortDateFormat();
     void startsClientFromItsFolderOnce();
@@ -31,16 +30,11 @@ private slots:
     void listenerTakesOverOnlyALeftOverName();
 
 private:
+    QString localeFile() const { return m_home.path() + QStringLiteral("/locale.ini"); }
     QTemporaryDir m_home;
 };
 
-void TestFrmStart::init()
-{
-    os::setUserLocaleFile(m_home.path() + QStringLiteral("/locale.ini"));
-    QFile::remove(os::userLocaleFile());
-}
-
-void TestFrmStart::cleanup() { os::setUserLocaleFile(QString()); }
+void TestFrmStart::init() { QFile::remove(localeFile()); }
 
 void TestFrmStart::splashParts()
 {
@@ -69,13 +63,14 @@ void TestFrmStart::splashParts()
 
 void TestFrmStart::setsUserShortDateFormat()
 {
-    os::setUserShortDateFormat(QStringLiteral("dd/MM/yyyy"));
-    QCOMPARE(os::userShortDateFormat(), QStringLiteral("dd/MM/yyyy"));
+    os::setUserShortDateFormat(localeFile(), QStringLiteral("dd/MM/yyyy"));
+    QCOMPARE(os::userShortDateFormat(localeFile()), QStringLiteral("dd/MM/yyyy"));
     LauncherFixture f;
     testsupport::ScriptedPrompter prompter;
-    TfrmStart w(f.setup());
-    QCOMPARE(os::userShortDateFormat(), QStringLiteral("yyyy-MM-dd"));
-    QVERIFY(QFile::exists(m_home.path() + QStringLiteral("/locale.ini")));
+    launcher::UpdaterSetup setup = f.setup();
+    setup.localeFile = localeFile();
+    TfrmStart w(setup);
+    QCOMPARE(os::userShortDateFormat(localeFile()), QStringLiteral("yyyy-MM-dd"));
 }
 
 void TestFrmStart::startsClientFromItsFolderOnce()

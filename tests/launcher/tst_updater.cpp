@@ -1,7 +1,7 @@
 // The update run: which rows are fetched, how they are fetched, and what a failure leaves behind.
 #include "LauncherFixture.h"
 #include "launcher/HttpSession.h"
-#include "platform/os/InstallSettings.h"
+#include "core/InstallSettings.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -539,7 +539,7 @@ void TestUpdater::downloadLimitsAreSettings()
     f.close();
     if (!env.isEmpty())
         qputenv("ZELVO_UPDATE_MAX_FILE_MB", env);
-    const os::InstallSettings s = os::InstallSettings::load(dir.path());
+    const InstallSettings s = InstallSettings::load(dir.path());
     qunsetenv("ZELVO_UPDATE_MAX_FILE_MB");
     QCOMPARE(s.updateMaxFileMb, mb);
     QCOMPARE(s.updateFileMinutes, minutes);

@@ -2,9 +2,10 @@
 // new bands and objects with fields from the registered datasets, saving to the template file.
 
 #include "ReportFixture.h"
-#include "platform/report/DesignCanvas.h"
-#include "platform/report/DesignerDialog.h"
+#include "platform/reportui/DesignCanvas.h"
+#include "platform/reportui/DesignerDialog.h"
 #include "platform/report/Report.h"
+#include "platform/reportui/ReportDialogs.h"
 #include "support/ModalHelper.h"
 #include "support/ScriptedPrompter.h"
 
@@ -73,7 +74,7 @@ private slots:
             act(w, "actSave");
             act(w, "actClose");
         });
-        r.designReport();
+        designReport(r);
         QCOMPARE(prompter.count(QStringLiteral("question")), 0);  // saved: nothing to ask
 
         Report saved;
@@ -110,7 +111,7 @@ private slots:
             QTest::mouseRelease(canvas, Qt::LeftButton, {}, corner + QPoint(-100, 10));
             w->close();
         });
-        r.designReport();
+        designReport(r);
         QCOMPARE(prompter.count(QStringLiteral("question")), 1);
         Report saved;
         saved.loadFromFile(path);
@@ -144,7 +145,7 @@ private slots:
             act(w, "actSave");
             act(w, "actClose");
         });
-        r.designReport();
+        designReport(r);
 
         Report saved;
         saved.loadFromFile(path);
@@ -161,6 +162,29 @@ private slots:
         QCOMPARE(objects[1].kind, ObjectKind::Barcode);
         QCOMPARE(objects[2].kind, ObjectKind::Line);
         QCOMPARE(bands[2].dataSetName, QStringLiteral("主表"));
+    }
+
+    // The print window registers the master's dataset, the detail's, then the company's.
+    void newDataBandsTakeTheDataSetsInTheOrderRegistered()
+    {
+        Report r;
+        load(r);
+        MemorySource lines, company;
+        r.registerDataSet(QStringLiteral("子表"), &lines);
+        r.registerDataSet(QStringLiteral("企业信息"), &company);
+        testsupport::ScriptedPrompter prompter;
+        QStringList taken;
+        testsupport::onNextModal([&](QWidget *w) {
+            auto *canvas = testsupport::child<DesignCanvas>(w, "designCanvas");
+            act(w, "actAddMasterData");
+            taken << canvas->selectedBand()->dataSetName;
+            act(w, "actAddDetailData");
+            taken << canvas->selectedBand()->dataSetName;
+            prompter.answers << false;
+            act(w, "actClose");
+        });
+        designReport(r);
+        QCOMPARE(taken, (QStringList{QStringLiteral("主表"), QStringLiteral("子表")}));
     }
 
     void closingWithChangesAsksWhetherToSave_data()
@@ -183,7 +207,7 @@ private slots:
             type(testsupport::child<QDoubleSpinBox>(w, "edWidth"), QStringLiteral("250"));
             act(w, "actClose");
         });
-        r.designReport();
+        designReport(r);
         QCOMPARE(prompter.texts(QStringLiteral("question")), QStringList{QStringLiteral("报表已修改，是否保存？")});
         Report saved;
         saved.loadFromFile(path);

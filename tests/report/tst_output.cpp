@@ -2,9 +2,10 @@
 
 #include "ReportFixture.h"
 #include "platform/report/Error.h"
-#include "platform/report/PreviewDialog.h"
+#include "platform/reportui/PreviewDialog.h"
 #include "platform/report/Render.h"
 #include "platform/report/Report.h"
+#include "platform/reportui/ReportDialogs.h"
 #include "support/ModalHelper.h"
 #include "support/ScriptedPrompter.h"
 
@@ -71,8 +72,8 @@ class OutputTest : public QObject {
 private slots:
     void cleanup()
     {
-        Report::printDialogHook = nullptr;
-        Report::previewHook = nullptr;
+        DialogHooks::printDialog = nullptr;
+        DialogHooks::preview = nullptr;
     }
 
     void barcodesRender_data()
@@ -176,14 +177,14 @@ private slots:
         QTemporaryDir dir;
         const QString out = dir.filePath(QStringLiteral("printed.pdf"));
         int shown = 0, lastPage = 0;
-        Report::printDialogHook = [&](QPrinter &printer, QWidget *) {
+        DialogHooks::printDialog = [&](QPrinter &printer, QWidget *) {
             ++shown;
             lastPage = printer.toPage();
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(out);
             return accept;
         };
-        QCOMPARE(r.print(), accept);
+        QCOMPARE(printReport(r), accept);
         QCOMPARE(shown, 1);
         QCOMPARE(lastPage, 3);
         QCOMPARE(QFile::exists(out), accept);
@@ -199,14 +200,14 @@ private slots:
         r.prepare();
         QTemporaryDir dir;
         const QString out = dir.filePath(QStringLiteral("range.pdf"));
-        Report::printDialogHook = [&](QPrinter &printer, QWidget *) {
+        DialogHooks::printDialog = [&](QPrinter &printer, QWidget *) {
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(out);
             printer.setPrintRange(QPrinter::PageRange);
             printer.setFromTo(2, 3);
             return true;
         };
-        QVERIFY(r.print());
+        QVERIFY(printReport(r));
         QCOMPARE(pdfPages(out), 2);
     }
 
@@ -217,8 +218,8 @@ private slots:
         buildGoodsReport(r, goods);
         r.prepare();
         Report *seen = nullptr;
-        Report::previewHook = [&](Report &shown, QWidget *) { seen = &shown; };
-        r.showPreparedReport();
+        DialogHooks::preview = [&](Report &shown, QWidget *) { seen = &shown; };
+        showPreparedReport(r);
         QCOMPARE(seen, &r);
     }
 
@@ -263,7 +264,7 @@ private slots:
             steps << QStringLiteral("%1 %2").arg(r.preparedPages().first().landscape).arg(r.pages().front().paperWidth);
             act("actClose");
         });
-        r.showPreparedReport();
+        showPreparedReport(r);
         QCOMPARE(steps, QStringList({QStringLiteral("1 1 / 3"), QStringLiteral("3"), QStringLiteral("1"),
                                      QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
                                      QStringLiteral("1 297")}));

@@ -4,6 +4,7 @@
 #include "ReportFixture.h"
 #include "platform/report/Error.h"
 #include "platform/report/Report.h"
+#include "platform/reportui/ReportDialogs.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QDate>
@@ -264,7 +265,7 @@ private slots:
         Page &p = r.addPage();
         r.addText(r.addBand(p, BandKind::MasterData, 0, 20, dataSet), 0, 0, 100, 20, text);
         testsupport::ScriptedPrompter prompter;
-        QVERIFY(!r.prepareReport());
+        QVERIFY(!prepareReport(r));
         QCOMPARE(prompter.count(QStringLiteral("warning")), 1);
         QCOMPARE(prompter.last().title, QStringLiteral("报表"));
         QCOMPARE(prompter.last().text, message);
@@ -288,7 +289,7 @@ private slots:
                             .arg(height)
                             .toUtf8());
         testsupport::ScriptedPrompter prompter;
-        QVERIFY(!r.prepareReport());
+        QVERIFY(!prepareReport(r));
         QCOMPARE(prompter.last().title, QStringLiteral("报表"));
         QVERIFY2(prompter.last().text.contains(QStringLiteral("已停止准备")), qPrintable(prompter.last().text));
         QVERIFY(r.preparedPages().isEmpty());

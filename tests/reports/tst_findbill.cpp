@@ -227,7 +227,8 @@ private slots:
             guid = m->property("billGUID").toString();
             billId = m->property("billID").toInt();
             modal = m->isModal();
-            maximised = m->windowState() & Qt::WindowMaximized;
+            // the offscreen platform reports the state it applied through queued events
+            maximised = QTest::qWaitFor([m] { return bool(m->windowState() & Qt::WindowMaximized); }, 2000);
             owner = m->parentWidget();
             qobject_cast<TfrmBaseList *>(m)->btnclose->click();
         });

@@ -1,4 +1,4 @@
-#include "platform/report/DesignCanvas.h"
+#include "platform/reportui/DesignCanvas.h"
 
 #include "platform/report/Render.h"
 

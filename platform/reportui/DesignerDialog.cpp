@@ -1,7 +1,7 @@
-#include "platform/report/DesignerDialog.h"
+#include "platform/reportui/DesignerDialog.h"
 
-#include "platform/report/DesignCanvas.h"
-#include "platform/report/DesignerPanel.h"
+#include "platform/reportui/DesignCanvas.h"
+#include "platform/reportui/DesignerPanel.h"
 #include "platform/report/Error.h"
 #include "platform/report/Report.h"
 #include "platform/ui/Prompter.h"
@@ -105,9 +105,9 @@ void DesignerDialog::addBand(BandKind kind)
     const bool data = kind == BandKind::MasterData || kind == BandKind::DetailData;
     QString dataSet;
     if (data && !m_report.dataSetNames().isEmpty()) {
+        // the caller registers the master's dataset first and the detail's second
         const QStringList names = m_report.dataSetNames();
-        QString wanted = kind == BandKind::MasterData ? QStringLiteral("主表") : QStringLiteral("子表");
-        dataSet = names.contains(wanted) ? wanted : names.first();
+        dataSet = kind == BandKind::DetailData && names.size() > 1 ? names.at(1) : names.first();
     }
     Band &b = m_report.addBand(*page, kind, top, data ? 20 : 30, dataSet);
     m_canvas->updateSize();

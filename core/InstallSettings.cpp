@@ -1,10 +1,9 @@
 #include "InstallSettings.h"
 
-#include "AppPath.h"
+#include "platform/os/AppPath.h"
 
 #include <QSettings>
-
-namespace os {
+#include <QStandardPaths>
 
 namespace {
 void take(QString &target, const QSettings &ini, const char *key, const char *env)
@@ -20,7 +19,7 @@ void take(QString &target, const QSettings &ini, const char *key, const char *en
 InstallSettings InstallSettings::load(const QString &dir)
 {
     InstallSettings s;
-    const QString folder = dir.isEmpty() ? appPath() : dir;
+    const QString folder = dir.isEmpty() ? os::appPath() : dir;
     QSettings ini(folder + QStringLiteral("/config.ini"), QSettings::IniFormat);
     QString port = QString::number(s.dbPort);
     take(s.dbHost, ini, "database/host", "ZELVO_DB_HOST");
@@ -62,4 +61,7 @@ db::ConnectOptions InstallSettings::connectOptions() const
     return o;
 }
 
-}  // namespace os
+QString userConfigFile(const QString &name)
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/zelvo/") + name;
+}

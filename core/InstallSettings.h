@@ -1,11 +1,10 @@
 #pragma once
 // Settings of an installation: config.ini beside the programs, each key overridden by an environment variable.
+// Shared by the client and the launcher (target core_settings).
 
 #include "platform/db/Connection.h"
 
 #include <QString>
-
-namespace os {
 
 struct InstallSettings {
     QString dbHost;
@@ -25,4 +24,6 @@ struct InstallSettings {
     db::ConnectOptions connectOptions() const;
 };
 
-}  // namespace os
+// A file of the current user's that both programs share (login.key, locale.ini), in the user's
+// configuration folder.
+QString userConfigFile(const QString &name);

@@ -1,6 +1,6 @@
-#include "platform/report/DesignerPanel.h"
+#include "platform/reportui/DesignerPanel.h"
 
-#include "platform/report/DesignCanvas.h"
+#include "platform/reportui/DesignCanvas.h"
 #include "platform/report/Render.h"
 #include "platform/report/Report.h"
 #include "platform/ui/Prompter.h"

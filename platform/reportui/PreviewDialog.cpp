@@ -1,9 +1,10 @@
-#include "platform/report/PreviewDialog.h"
+#include "platform/reportui/PreviewDialog.h"
 
 #include "platform/report/Error.h"
-#include "platform/report/PageSetupDialog.h"
 #include "platform/report/Render.h"
 #include "platform/report/Report.h"
+#include "platform/reportui/PageSetupDialog.h"
+#include "platform/reportui/ReportDialogs.h"
 #include "platform/ui/Prompter.h"
 
 #include <QComboBox>
@@ -138,7 +139,7 @@ void PreviewDialog::showPage(int index)
 void PreviewDialog::btnPrintClick()
 {
     try {
-        m_report.print(this);
+        printReport(m_report, this);
     } catch (const Error &e) {
         ui::Prompter::instance().warning(this, QStringLiteral("打印"), e.text());
     }
@@ -167,7 +168,7 @@ void PreviewDialog::btnPageSetupClick()
         return;
     for (auto &p : pages)
         dialog.applyTo(p);
-    m_report.prepareReport(this);
+    prepareReport(m_report, this);
     refresh();
 }
 

@@ -1,0 +1,71 @@
+#include "BillSave.h"
+
+#include "BenchCommon.h"
+
+#include "core/WindowCatalog.h"
+#include "core/uFunction.h"
+#include "core/udm.h"
+#include "documents/DocumentWindows.h"
+#include "documents/uBaseBill.h"
+#include "support/ScriptedPrompter.h"
+
+#include <QLineEdit>
+
+namespace bench {
+
+BillSave::BillSave() : m_prompter(std::make_unique<testsupport::ScriptedPrompter>())
+{
+    m_dm = std::make_unique<TfrmDM>();
+    m_dm->user = new TUser;
+    m_dm->user->role_id = 1;
+    m_dm->user->isSuper = true;
+    m_dm->user->name = QStringLiteral("测试员");
+    addDocumentWindows();
+    m_window.reset(qobject_cast<TfrmBaseBill *>(windows::listMaker(QStringLiteral("TfrmBill_XSCK"))(nullptr)));
+    m_window->show();
+}
+
+BillSave::~BillSave() = default;
+
+BillSave::Figures BillSave::saveIssues(int count, int first)
+{
+    std::vector<double> entry, save;
+    for (int i = 0; i < count; ++i, first += kLines) {
+        TfrmBaseBill &w = *m_window;
+        entry.push_back(elapsedMs([&] {
+            w.btnNewClick();
+            w.FDQuery1.setValue(QStringLiteral("out_store_id"), kStore);
+            for (int g = first; g < first + kLines; ++g) {
+                w.edBarcode->setText(QStringLiteral("69") + QStringLiteral("%1").arg(g, 11, 10, QLatin1Char('0')));
+                w.edBarcodeKeyPress();
+            }
+        }));
+        // a line short of stock is asked about: go on
+        m_prompter->answers = QList<bool>(kLines, true);
+        const int notices = m_prompter->count(QStringLiteral("notice"));
+        save.push_back(elapsedMs([&] { w.btnSaveClick(); }));
+        if (w.editing() || m_prompter->count(QStringLiteral("notice")) != notices + 1)
+            throw db::Error(QStringLiteral("the save did not go through: ") + m_prompter->last().text);
+    }
+    m_prompter->answers.clear();
+    return {median(entry), median(save), first};
+}
+
+void BillSave::rawSave(db::Connection &c, int first)
+{
+    for (int g = first; g < first + kLines; ++g) {
+        c.exec(QStringLiteral("call sp_store_goods(%1,0,%2)").arg(kStore).arg(g));
+        c.query(QStringLiteral("select * from  temp_store_goods where store_id=%1 and goods_id=%2").arg(kStore).arg(g));
+    }
+    const QString guid = newGuid();
+    db::Transaction t(c);
+    c.exec(QStringLiteral("insert into tb_in_out_main (create_date, sign, out_store_id, bill_no, guid) values (now(), 11, ?, ?, ?)"),
+           {kStore, guid.left(16), guid});
+    for (int g = first; g < first + kLines; ++g)
+        c.exec(QStringLiteral("insert into tb_in_out_detail (goods_id, guid, quantity, price, amount, out_reason) "
+                              "values (?, ?, 1, 2, 2, '销售出库')"),
+               {g, guid});
+    t.commit();
+}
+
+}  // namespace bench

@@ -1,0 +1,47 @@
+#pragma once
+// Saving 100-line sales issues through the document window, with the stock check of each line,
+// and the same statements sent straight: shared by the document and the stock benchmarks.
+// The data module connects through ZELVO_DB_* (bench::Database::exportToEnvironment first).
+
+#include "platform/db/Connection.h"
+
+#include <memory>
+
+class TfrmBaseBill;
+class TfrmDM;
+
+namespace testsupport {
+class ScriptedPrompter;
+}
+
+namespace bench {
+
+class BillSave {
+public:
+    static const int kLines = 100;
+    static const int kStore = 3;
+
+    BillSave();
+    ~BillSave();
+    TfrmBaseBill &window() { return *m_window; }
+
+    struct Figures {
+        double entry = 0;  // median of entering the 100 lines by barcode
+        double save = 0;   // median of the save with its stock checks
+        int next = 1;      // the first goods not used yet
+    };
+    // Enters and saves `count` issues of goods first, first + 100, ...; throws db::Error when a
+    // save did not go through.
+    Figures saveIssues(int count, int first);
+
+    // The statements of one such save sent straight over c: the stock check of each line, then
+    // header and lines in one transaction.
+    static void rawSave(db::Connection &c, int first);
+
+private:
+    std::unique_ptr<testsupport::ScriptedPrompter> m_prompter;
+    std::unique_ptr<TfrmDM> m_dm;
+    std::unique_ptr<TfrmBaseBill> m_window;
+};
+
+}  // namespace bench
