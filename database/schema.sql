@@ -552,8 +552,12 @@ CREATE PROCEDURE sp_stock_move(IN p_store INT, IN p_goods INT, IN p_day DATE,
 BEGIN
   DECLARE v_h DATE;
   DECLARE v_next DATE DEFAULT IF(p_day >= '9999-12-01', NULL, DATE_FORMAT(p_day, '%Y-%m-01') + INTERVAL 1 MONTH);
-  IF p_moves > 0 THEN
-    CALL sp_stock_roll(fn_stock_target(p_day));
+  DECLARE v_target DATE DEFAULT fn_stock_target(p_day);
+  IF p_moves > 0 AND v_target IS NOT NULL THEN
+    SELECT month INTO v_h FROM tb_stock_horizon WHERE id = 1;
+    IF v_h IS NULL OR v_h < v_target THEN
+      CALL sp_stock_roll(v_target);
+    END IF;
   END IF;
   SELECT month INTO v_h FROM tb_stock_horizon WHERE id = 1 LOCK IN SHARE MODE;
 
@@ -572,7 +576,13 @@ BEGIN
   ON DUPLICATE KEY UPDATE in_quantity = in_quantity + iq, in_amount = in_amount + ia,
                           out_quantity = out_quantity + oq, out_amount = out_amount + oa, moves = moves + p_moves;
 
-  IF v_h >= v_next THEN
+  -- a posting of the latest month moves one month row, an earlier one every row up to the horizon
+  IF v_h = v_next THEN
+    INSERT INTO tb_stock_month (month, store_id, goods_id, in_quantity, in_amount, out_quantity, out_amount, moves)
+    VALUES (v_next, p_store, p_goods, iq, ia, oq, oa, p_moves)
+    ON DUPLICATE KEY UPDATE in_quantity = in_quantity + iq, in_amount = in_amount + ia, out_quantity = out_quantity + oq,
+                            out_amount = out_amount + oa, moves = moves + p_moves;
+  ELSEIF v_h > v_next THEN
     INSERT INTO tb_stock_month (month, store_id, goods_id, in_quantity, in_amount, out_quantity, out_amount, moves)
     SELECT v_next + INTERVAL s.seq MONTH, p_store, p_goods, iq, ia, oq, oa, p_moves
       FROM seq_0_to_119999 s
@@ -604,7 +614,11 @@ BEGIN
   DECLARE v_qs INT DEFAULT IF(p_quantity IS NULL, 0, p_dir);
   DECLARE v_as INT DEFAULT IF(p_amount IS NULL, 0, p_dir);
   IF v_in IS NOT NULL OR v_out IS NOT NULL THEN
-    CALL sp_stock_lock(v_in, v_out, NULL, NULL);
+    IF v_in IS NULL OR v_out IS NULL OR v_in = v_out THEN
+      INSERT INTO tb_stock_lock (store_id) VALUES (IFNULL(v_in, v_out)) ON DUPLICATE KEY UPDATE store_id = VALUES(store_id);
+    ELSE
+      CALL sp_stock_lock(v_in, v_out, NULL, NULL);
+    END IF;
     IF p_sign = 20 THEN
       IF IFNULL(p_quantity, 0) > 0 OR (IFNULL(p_quantity, 0) = 0 AND IFNULL(p_amount, 0) >= 0) THEN
         CALL sp_stock_move(v_in, v_goods, v_day, q, a, 0, 0, 0, 0, 0, 0, v_qs, v_as, p_dir);
@@ -651,6 +665,7 @@ CREATE PROCEDURE sp_stock_headers(IN p_dir INT, IN p_guid VARCHAR(50), IN p_good
                                   IN p_quantity DECIMAL(20,10), IN p_amount DECIMAL(20,10))
 BEGIN
   DECLARE v_done BOOL DEFAULT FALSE;
+  DECLARE v_count INT DEFAULT 0;
   DECLARE v_sign INT;
   DECLARE v_in INT;
   DECLARE v_out INT;
@@ -660,13 +675,23 @@ BEGIN
       LOCK IN SHARE MODE;
   DECLARE CONTINUE HANDLER FOR NOT FOUND SET v_done = TRUE;
   IF p_guid IS NOT NULL THEN
-    OPEN cur;
-    read_loop: LOOP
-      FETCH cur INTO v_sign, v_in, v_out, v_date;
-      IF v_done THEN LEAVE read_loop; END IF;
-      CALL sp_stock_line(p_dir, v_sign, v_in, v_out, v_date, p_goods, p_quantity, p_amount);
-    END LOOP;
-    CLOSE cur;
+    -- nearly always one header: read straight, without a cursor
+    SELECT COUNT(*) INTO v_count FROM tb_in_out_main WHERE guid = p_guid LOCK IN SHARE MODE;
+    IF v_count = 1 THEN
+      SELECT sign, in_store_id, out_store_id, create_date INTO v_sign, v_in, v_out, v_date
+        FROM tb_in_out_main WHERE guid = p_guid ORDER BY id LIMIT 1 LOCK IN SHARE MODE;
+      IF NOT v_done THEN
+        CALL sp_stock_line(p_dir, v_sign, v_in, v_out, v_date, p_goods, p_quantity, p_amount);
+      END IF;
+    ELSEIF v_count > 1 THEN
+      OPEN cur;
+      read_loop: LOOP
+        FETCH cur INTO v_sign, v_in, v_out, v_date;
+        IF v_done THEN LEAVE read_loop; END IF;
+        CALL sp_stock_line(p_dir, v_sign, v_in, v_out, v_date, p_goods, p_quantity, p_amount);
+      END LOOP;
+      CLOSE cur;
+    END IF;
   END IF;
 END$$
 
