@@ -90,6 +90,7 @@ TfrmBaseList::TfrmBaseList(QWidget *parent) : TfrmBaseForm(parent)
     FDQuery1.BeforeInsert = [this](db::Dataset &) { FDQuery1BeforeInsert(); };
     FDQuery1.AfterScroll = [this](db::Dataset &) { FDQuery1AfterScroll(); };
     FDQuery1.OnNewRecord = [this](db::Dataset &) { FDQuery1NewRecord(); };
+    FDQuery1.OnPostError = [this](db::Dataset &, const db::Error &e) { FDQuery1PostError(e); };
     // the enabling follows the state and, in browsing, whether there are rows
     auto enable = [this] { DataSource1StateChange(); };
     connect(&FDQuery1, &db::Dataset::stateChanged, this, enable);
@@ -123,6 +124,7 @@ TfrmBaseList::~TfrmBaseList()
     FDQuery1.BeforeInsert = nullptr;
     FDQuery1.AfterScroll = nullptr;
     FDQuery1.OnNewRecord = nullptr;
+    FDQuery1.OnPostError = nullptr;
     disconnect(&FDQuery1, nullptr, this, nullptr);
 }
 
@@ -276,6 +278,14 @@ void TfrmBaseList::FDQuery1NewRecord()
         f->setValue(false);
     if (db::Field *f = FDQuery1.findField(QStringLiteral("is_stop")))
         f->setValue(false);
+}
+
+void TfrmBaseList::FDQuery1PostError(const db::Error &e)
+{
+    if (!e.duplicateKey() || duplicateMessage.isEmpty())
+        return;
+    showWarning(this, QStringLiteral("保存"), duplicateMessage);
+    throw db::Abort();
 }
 
 void TfrmBaseList::DataSource1StateChange()

@@ -34,6 +34,10 @@ public:
     virtual void setSelectmode(bool on);
     int selectId = 0;   // id of the row picked in picker mode
     QString nameField;  // column naming a saved row in the save notice
+    // Shown (warning "保存") in place of the server's text when the server refuses a posted row as a
+    // duplicate of a unique key, e.g. a row another client wrote after this window's own check;
+    // the row stays in edit. Empty: the server's text.
+    QString duplicateMessage;
     // Docking link: the main-window action whose tab holds this window (none for a picker).
     QAction *dockAction = nullptr;
 
@@ -78,6 +82,7 @@ protected:
     virtual void FDQuery1BeforeInsert();
     virtual void FDQuery1AfterScroll();
     virtual void FDQuery1NewRecord();
+    virtual void FDQuery1PostError(const db::Error &e);
     virtual void DataSource1StateChange();
     virtual void cxGrid1DBBandedTableView1CellDblClick(int dsRow, int column);
     virtual void cxGrid1DBBandedTableView1CustomDrawCell(ui::CellDrawArgs &a);

@@ -14,6 +14,7 @@
 #include "uBill_JHCK.h"
 #include "uBill_CKDB.h"
 #include "uBill_KCPD.h"
+#include "TfrmListStoreBegin.h"
 
 #include "core/WindowCatalog.h"
 
@@ -33,4 +34,5 @@ void addDocumentWindows()
     windows::addList<TfrmBill_JHCK>(QStringLiteral("TfrmBill_JHCK"));
     windows::addList<TfrmBill_CKDB>(QStringLiteral("TfrmBill_CKDB"));
     windows::addList<TfrmBill_KCPD>(QStringLiteral("TfrmBill_KCPD"));
+    windows::addList<TfrmListStoreBegin>(QStringLiteral("TfrmListStoreBegin"));
 }

@@ -16,6 +16,8 @@ namespace db {
 Error::Error(const QString &text, int code)
     : std::runtime_error(text.toStdString()), m_text(text), m_code(code) {}
 
+bool Error::duplicateKey() const { return m_code == 1062; }  // ER_DUP_ENTRY
+
 bool Error::connectionLost() const
 {
     switch (m_code) {

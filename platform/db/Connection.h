@@ -26,6 +26,8 @@ public:
     int code() const { return m_code; }
     // The connection to the server broke (the server went away or ended the session).
     bool connectionLost() const;
+    // The server refused a row whose values a unique key already holds.
+    bool duplicateKey() const;
 
 private:
     QString m_text;

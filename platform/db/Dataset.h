@@ -212,6 +212,10 @@ public:
     // and the dataset writes nothing; false lets the dataset write the row. A throw stops the post
     // with the row still in editing. A new row's key is set by the handler when it needs one.
     std::function<bool(Dataset &)> OnUpdateRecord;
+    // Immediate mode: the server refused the row of a post. The handler may throw in place of the
+    // server's error (db::Abort after its own message); when it returns, that error goes on. Either
+    // way the row stays in editing with its values.
+    std::function<void(Dataset &, const Error &)> OnPostError;
 
 signals:
     void stateChanged(db::Dataset::State state);

@@ -214,8 +214,15 @@ void Dataset::post()
     fire(BeforePost, *this);
     if (m_cached)
         logPost();
-    else if (!(OnUpdateRecord && OnUpdateRecord(*this)))
-        writePost();
+    else if (!(OnUpdateRecord && OnUpdateRecord(*this))) {
+        try {
+            writePost();
+        } catch (const Error &e) {
+            if (OnPostError)
+                OnPostError(*this, e);
+            throw;
+        }
+    }
     d->saved.clear();
     m_modified = false;
     setState(Browse);

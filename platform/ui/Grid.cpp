@@ -366,9 +366,11 @@ void Grid::bestFit()
     const int rows = std::min(m_model->rowCount(), 500);
     for (int c = 0; c < columnCount(); ++c) {
         int w = hfm.horizontalAdvance(column(c).caption) + 16;
+        // a cell with a picker button keeps its text clear of the button
+        const int pad = column(c).editor == EditorKind::ButtonEdit && !column(c).fieldName.isEmpty() ? 12 + 18 : 12;
         for (int r = 0; r < rows; ++r)
             if (!m_model->isGroupRow(r))
-                w = std::max(w, fm.horizontalAdvance(m_model->data(m_model->index(r, c), Qt::DisplayRole).toString()) + 12);
+                w = std::max(w, fm.horizontalAdvance(m_model->data(m_model->index(r, c), Qt::DisplayRole).toString()) + pad);
         if (column(c).editor == EditorKind::CheckBox)
             w = std::max(w, 24);
         m_model->column(c).width = std::min(w, 400);
