@@ -913,38 +913,59 @@ BEGIN
   DECLARE v_all_class BOOL DEFAULT v_class = '' OR v_class = '0';
   DECLARE v_heap BIGINT UNSIGNED DEFAULT @@SESSION.max_heap_table_size;
   DECLARE v_rows BIGINT DEFAULT 0;
+  DECLARE v_missing BOOL DEFAULT FALSE;
 
-  -- a fresh table of the client's columns empties it without a long delete; in memory, with
-  -- room for many times the balance rows it may take (the server's estimate of their number)
-  DROP TEMPORARY TABLE IF EXISTS temp_store_goods;
   IF v_goods = 0 THEN
+    -- many rows: a fresh table empties it without a long delete; in memory, with room for many
+    -- times the balance rows it may take (the server's estimate of their number)
+    DROP TEMPORARY TABLE IF EXISTS temp_store_goods;
     SELECT IFNULL(MAX(TABLE_ROWS), 0) INTO v_rows FROM information_schema.TABLES
      WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'tb_stock_balance';
+    SET v_missing = TRUE;
+  ELSE
+    -- one goods (a document line's stock check): the table stays, its rows go
+    BEGIN
+      DECLARE CONTINUE HANDLER FOR SQLSTATE '42S02' SET v_missing = TRUE;
+      DELETE FROM temp_store_goods;
+    END;
   END IF;
-  SET SESSION max_heap_table_size = GREATEST(v_heap, 268435456, 512 * v_rows);
-  CREATE TEMPORARY TABLE temp_store_goods (
-    id int(11) NOT NULL AUTO_INCREMENT,
-    goods_id int(11) DEFAULT NULL,
-    store_id int(11) DEFAULT NULL,
-    quantity decimal(20,10) DEFAULT NULL,
-    amount decimal(20,10) DEFAULT NULL,
-    PRIMARY KEY (id)
-  ) ENGINE=MEMORY AUTO_INCREMENT=103 DEFAULT CHARSET=utf8;
-  SET SESSION max_heap_table_size = v_heap;
+  IF v_missing THEN
+    SET SESSION max_heap_table_size = GREATEST(v_heap, 268435456, 512 * v_rows);
+    CREATE TEMPORARY TABLE temp_store_goods (
+      id int(11) NOT NULL AUTO_INCREMENT,
+      goods_id int(11) DEFAULT NULL,
+      store_id int(11) DEFAULT NULL,
+      quantity decimal(20,10) DEFAULT NULL,
+      amount decimal(20,10) DEFAULT NULL,
+      PRIMARY KEY (id)
+    ) ENGINE=MEMORY AUTO_INCREMENT=103 DEFAULT CHARSET=utf8;
+    SET SESSION max_heap_table_size = v_heap;
+  END IF;
 
-  IF v_all_class THEN
+  IF v_goods <> 0 THEN
+    -- ids from 103 in the order of the warehouses, as in a fresh table
+    IF v_all_class OR EXISTS (SELECT 1 FROM tb_goods g JOIN tb_goods_class gc ON gc.id = g.class_id
+                               WHERE g.id = v_goods AND LEFT(gc.class_no, CHAR_LENGTH(v_class)) = v_class) THEN
+      INSERT INTO temp_store_goods (id, goods_id, store_id, quantity, amount)
+      SELECT 102 + ROW_NUMBER() OVER (ORDER BY t.store_id), NULLIF(t.goods_id, -1), NULLIF(t.store_id, -1), t.q, t.a
+        FROM (SELECT b.store_id, b.goods_id, b.stock_quantity AS q, b.stock_amount AS a
+                FROM tb_stock_balance b
+               WHERE (v_store = 0 OR b.store_id = v_store) AND b.goods_id = v_goods) t
+       WHERE t.q <> 0 OR t.a <> 0;
+    END IF;
+  ELSEIF v_all_class THEN
     INSERT INTO temp_store_goods (goods_id, store_id, quantity, amount)
     SELECT NULLIF(t.goods_id, -1), NULLIF(t.store_id, -1), t.q, t.a
       FROM (SELECT b.store_id, b.goods_id, b.stock_quantity AS q, b.stock_amount AS a
               FROM tb_stock_balance b
-             WHERE (v_store = 0 OR b.store_id = v_store) AND (v_goods = 0 OR b.goods_id = v_goods)) t
+             WHERE v_store = 0 OR b.store_id = v_store) t
      WHERE t.q <> 0 OR t.a <> 0;
   ELSE
     INSERT INTO temp_store_goods (goods_id, store_id, quantity, amount)
     SELECT NULLIF(t.goods_id, -1), NULLIF(t.store_id, -1), t.q, t.a
       FROM (SELECT b.store_id, b.goods_id, b.stock_quantity AS q, b.stock_amount AS a
               FROM tb_stock_balance b
-             WHERE (v_store = 0 OR b.store_id = v_store) AND (v_goods = 0 OR b.goods_id = v_goods)) t
+             WHERE v_store = 0 OR b.store_id = v_store) t
      WHERE (t.q <> 0 OR t.a <> 0)
        AND t.goods_id IN (SELECT g.id FROM tb_goods g JOIN tb_goods_class gc ON gc.id = g.class_id
                            WHERE LEFT(gc.class_no, CHAR_LENGTH(v_class)) = v_class);

@@ -71,6 +71,8 @@ private slots:
         QTest::newRow("top category") << 0 << QVariant(QStringLiteral("000")) << 0 << all;
         QTest::newRow("one goods") << 0 << QVariant(QStringLiteral("0")) << int(Cable) << list({"1/2/2/20", "2/2/5/50"});
         QTest::newRow("stock check of one line") << int(North) << QVariant(0) << int(Rice) << list({"1/3/23/46"});
+        QTest::newRow("one goods inside the category") << 0 << QVariant(QStringLiteral("000001")) << int(Cable)
+                                                      << list({"1/2/2/20", "2/2/5/50"});
         QTest::newRow("pair without stock") << int(South) << QVariant(0) << int(Rice) << QStringList();
         QTest::newRow("goods outside the category") << 0 << QVariant(QStringLiteral("000002")) << int(Phone)
                                                     << QStringList();
@@ -88,6 +90,27 @@ private slots:
         const db::Result r =
             f.c->query(QStringLiteral("select store_id, goods_id, quantity, amount from temp_store_goods"));
         QCOMPARE(sorted(texts(r)), sorted(rows));
+    }
+
+    // a line's check keeps the table and numbers its rows from 103 as a fresh table would, on the
+    // client's own table, after a call of every goods and with no table at all
+    void storeGoodsOfOneGoodsNumbersFrom103_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::newRow("the client's table") << QString();
+        QTest::newRow("after every goods") << QStringLiteral("call sp_store_goods(0, '0', 0)");
+        QTest::newRow("after a check") << QStringLiteral("call sp_store_goods(2, 0, 1)");
+        QTest::newRow("no table") << QStringLiteral("drop temporary table temp_store_goods");
+    }
+    void storeGoodsOfOneGoodsNumbersFrom103()
+    {
+        QFETCH(QString, before);
+        Fixture f;
+        if (!before.isEmpty())
+            f.c->exec(before);
+        f.c->exec(QStringLiteral("call sp_store_goods(?,?,?)"), {0, 0, int(Phone)});
+        QCOMPARE(texts(f.c->query(QStringLiteral("select id, store_id, goods_id, quantity from temp_store_goods order by id"))),
+                 list({"103/1/1/108", "104/2/1/10"}));
     }
 
     // the result table is made with room for the balance rows whatever the session's limit for
