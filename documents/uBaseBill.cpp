@@ -76,6 +76,15 @@ TfrmBaseBill::TfrmBaseBill(QWidget *parent) : TfrmBaseList(parent)
         fdDetailamountValidate();
     };
     connect(&fdDetail, &db::Dataset::stateChanged, this, [this] { DataSource2StateChange(); });
+    // the line index follows appended lines itself
+    auto lineIndexGone = [this] { m_lineIndexValid = false; };
+    connect(&fdDetail, &db::Dataset::reset, this, lineIndexGone);
+    connect(&fdDetail, &db::Dataset::rowRemoved, this, lineIndexGone);
+    connect(&fdDetail, &db::Dataset::rowInserted, this, [this](int row) {
+        if (row < fdDetail.loadedCount() - 1)
+            m_lineIndexValid = false;
+    });
+    fdgoods.fetchWhole = true;  // one goods at a time, many times over
 
     buildHeader();
     buildStrip();

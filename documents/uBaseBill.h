@@ -176,6 +176,9 @@ protected:
     int headerId(const QString &field) const;
 
 private:
+    mutable QHash<int, int> m_lineIndex;  // goods id -> its first line, for lines 0 .. m_lineIndexed - 1
+    mutable int m_lineIndexed = 0;
+    mutable bool m_lineIndexValid = false;
     void buildHeader();
     void buildStrip();
     void buildGrid();

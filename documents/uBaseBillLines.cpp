@@ -49,14 +49,35 @@ bool TfrmBaseBill::lookUpGoods(const QString &column, const QString &text, bool 
     return !fdgoods.isEmpty();
 }
 
+// The first line of each goods, kept as lines are appended; any other change of the lines (a line
+// removed or inserted before others, the lines read again) makes it again from the lines.
 int TfrmBaseBill::lineOf(int goodsId) const
 {
     if (!fdDetail.active())
         return -1;
     const int f = fdDetail.field(QStringLiteral("goods_id")).index();
-    for (int r = 0; r < fdDetail.recordCount(); ++r) {
-        const QVariant v = fdDetail.valueAt(r, f);
-        if (!v.isNull() && v.toInt() == goodsId)
+    const int n = fdDetail.recordCount();
+    if (!m_lineIndexValid || m_lineIndexed > n) {
+        m_lineIndex.clear();
+        m_lineIndexed = 0;
+        m_lineIndexValid = true;
+    }
+    for (; m_lineIndexed < n; ++m_lineIndexed) {
+        const QVariant v = fdDetail.valueAt(m_lineIndexed, f);
+        if (!v.isNull() && !m_lineIndex.contains(v.toInt()))
+            m_lineIndex.insert(v.toInt(), m_lineIndexed);
+    }
+    const auto at = m_lineIndex.constFind(goodsId);
+    if (at == m_lineIndex.cend())
+        return -1;
+    const QVariant v = fdDetail.valueAt(*at, f);
+    if (!v.isNull() && v.toInt() == goodsId)
+        return *at;
+    // a line changed its goods: look again from scratch
+    m_lineIndexValid = false;
+    for (int r = 0; r < n; ++r) {
+        const QVariant w = fdDetail.valueAt(r, f);
+        if (!w.isNull() && w.toInt() == goodsId)
             return r;
     }
     return -1;

@@ -90,7 +90,7 @@ void Dataset::load()
     }
     // a select comes through a cursor, its first set now and the rest as it is needed
     std::unique_ptr<Cursor> cursor;
-    if (m_sql.trimmed().startsWith(QLatin1String("select"), Qt::CaseInsensitive))
+    if (!fetchWhole && m_sql.trimmed().startsWith(QLatin1String("select"), Qt::CaseInsensitive))
         cursor = m_conn->openCursor(m_sql, params, FetchSet);
     Result r;
     if (cursor) {

@@ -175,6 +175,9 @@ public:
     void setKeyField(const QString &name);
     QString keyField() const { return m_keyField; }
     bool readOnly = false;  // no edit, append or remove at all
+    // Reads the whole result at open without a server-side cursor: a round trip fewer for the
+    // small look-ups that run many times (one goods by its barcode, say).
+    bool fetchWhole = false;
 
     // Cached updates.
     void setCachedUpdates(bool on) { m_cached = on; }

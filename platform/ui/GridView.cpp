@@ -25,9 +25,8 @@ IndicatorHeader::IndicatorHeader(Grid *grid, QWidget *parent) : QHeaderView(Qt::
 
 QSize IndicatorHeader::sizeHint() const
 {
-    QSize s = QHeaderView::sizeHint();
-    s.setWidth(indicatorWidth);
-    return s;
+    // the view reads only the width; the base would measure 200 sections after every row added
+    return QSize(indicatorWidth, defaultSectionSize());
 }
 
 void IndicatorHeader::paintSection(QPainter *p, const QRect &rect, int logicalIndex) const

@@ -266,6 +266,29 @@ private slots:
         QCOMPARE(f.count(QStringLiteral("select goods_id from tb_in_out_detail")), g1);
     }
 
+    void scanningAfterALineWasDeletedFindsTheLinesWhereTheyAreNow()
+    {
+        DocumentsFixture f;
+        const int store = f.addStore(QStringLiteral("01"), QStringLiteral("北库"));
+        const int g1 = f.addGoods(QStringLiteral("G1"), QStringLiteral("螺丝"), QStringLiteral("6901"), 2);
+        const int g2 = f.addGoods(QStringLiteral("G2"), QStringLiteral("螺母"), QStringLiteral("6902"), 2);
+        auto w = f.open(QStringLiteral("TfrmBill_CGYK"));
+        w->btnNew->click();
+        w->FDQuery1.setValue(QStringLiteral("in_store_id"), store);
+        DocumentsFixture::scan(*w, QStringLiteral("6901"));
+        DocumentsFixture::scan(*w, QStringLiteral("6902"));
+        f.p.answers << true;
+        emit w->cxGrid1->cellButtonClicked(0, w->colDelete);
+        QCOMPARE(w->fdDetail.recordCount(), 1);
+        DocumentsFixture::scan(*w, QStringLiteral("6902"));
+        DocumentsFixture::scan(*w, QStringLiteral("6901"));
+        QCOMPARE(w->fdDetail.recordCount(), 2);
+        QCOMPARE(DocumentsFixture::line(*w, 0, "goods_id").toInt(), g2);
+        QCOMPARE(DocumentsFixture::line(*w, 0, "quantity").toDouble(), 2.0);
+        QCOMPARE(DocumentsFixture::line(*w, 1, "goods_id").toInt(), g1);
+        QCOMPARE(DocumentsFixture::line(*w, 1, "quantity").toDouble(), 1.0);
+    }
+
     void theDeleteColumnIsLeftOutOfPrints()
     {
         DocumentsFixture f;

@@ -1,0 +1,149 @@
+// A stock count of 5,000 goods on a large database (bench_count [LINES], default 1,000,000 lines over
+// one year ending this month): entered by barcode in the count window (goods look-up and book stock
+// per goods) and saved, next to floors measured in the same run: the same reads sent straight
+// through libmariadb, a bulk read of the 5,000 balance rows and the 5,000 lines written in one
+// statement. Prints figures; asserts nothing. The server: see bench::Server.
+
+#include "BenchCommon.h"
+
+#include "core/WindowCatalog.h"
+#include "core/udm.h"
+#include "documents/DocumentWindows.h"
+#include "documents/uBill_KCPD.h"
+#include "support/ScriptedPrompter.h"
+
+#include "platform/ui/Editors.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+#include <mysql.h>
+
+#include <cstdio>
+#include <memory>
+
+using namespace bench;
+
+namespace {
+
+constexpr int kGoods = 5000;
+constexpr int kStore = 3;
+
+QString barcode(int goods) { return QStringLiteral("69") + QStringLiteral("%1").arg(goods, 11, 10, QLatin1Char('0')); }
+
+// One statement over the client library's text protocol, every result read whole and dropped.
+void raw(MYSQL *m, const QByteArray &sql)
+{
+    if (mysql_real_query(m, sql.constData(), sql.size()) != 0)
+        throw db::Error(QString::fromUtf8(mysql_error(m)), int(mysql_errno(m)));
+    do {
+        if (MYSQL_RES *r = mysql_store_result(m))
+            mysql_free_result(r);
+    } while (mysql_next_result(m) == 0);
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    QDir::setCurrent(dir.path());
+    const long long lines = argc > 1 ? parseCount(argv[1]) : 1000000;
+    if (lines <= 0) {
+        std::fprintf(stderr, "usage: bench_count [LINES]\n");
+        return 2;
+    }
+    try {
+        Server server;
+        std::printf("bench_count: %lld lines, server %s\n\n", lines, qPrintable(server.describe()));
+        Database d(server);
+        auto c = d.connect();
+        if (!d.reused())
+            fill(*c, FillOptions::endingThisMonth(lines, 1));
+        std::printf("\n");
+        d.exportToEnvironment();
+        testsupport::ScriptedPrompter prompter;
+        TfrmDM dm;
+        dm.user = new TUser;
+        dm.user->role_id = 1;
+        dm.user->isSuper = true;
+        dm.user->name = QStringLiteral("测试员");
+        addDocumentWindows();
+        std::unique_ptr<TfrmBill_KCPD> w(
+            qobject_cast<TfrmBill_KCPD *>(windows::listMaker(QStringLiteral("TfrmBill_KCPD"))(nullptr)));
+        w->show();
+        QApplication::processEvents();
+
+        // entry: a new count of warehouse 3, each goods scanned with its counted quantity and amount
+        const double entry = elapsedMs([&] {
+            w->btnNewClick();
+            w->FDQuery1.setValue(QStringLiteral("in_store_id"), kStore);
+            for (int g = 1; g <= kGoods; ++g) {
+                w->edQuantity->setValue(g % 7);
+                w->edamount->setValue(2 * (g % 7));
+                w->edBarcode->setText(barcode(g));
+                w->edBarcodeKeyPress();
+                if (g % 100 == 0)
+                    QApplication::processEvents();  // the window is drawn between scans
+            }
+        });
+        if (w->fdDetail.recordCount() != kGoods) {
+            std::fprintf(stderr, "bench_count: %d lines entered: %s\n", w->fdDetail.recordCount(),
+                         qPrintable(prompter.last().text));
+            return 1;
+        }
+        const double save = elapsedMs([&] {
+            w->btnSaveClick();
+            QApplication::processEvents();
+        });
+        const int stored = c->scalar(QStringLiteral("select count(*) from tb_in_out_detail where guid=?"), {w->billGUID}).toInt();
+        if (w->editing() || prompter.count(QStringLiteral("notice")) != 1 || stored != kGoods) {
+            std::fprintf(stderr, "bench_count: the save did not go through (%d lines stored): %s\n", stored,
+                         qPrintable(prompter.last().text));
+            return 1;
+        }
+
+        MYSQL *m = c->handle();
+        const double pkReads = elapsedMs([&] {
+            for (int g = 1; g <= kGoods; ++g)
+                raw(m, "select * from tb_goods where id=" + QByteArray::number(g));
+        });
+        const double entryReads = elapsedMs([&] {
+            for (int g = 1; g <= kGoods; ++g) {
+                raw(m, "select * from tb_goods where barcode='" + barcode(g).toLatin1() + "' order by id limit 1");
+                raw(m, "call sp_get_goods_store(" + QByteArray::number(kStore) + "," + QByteArray::number(g) + ",@q,@a)");
+                raw(m, "select @q,@a");
+            }
+        });
+        const double bulkRead = elapsedMs([&] {
+            rawRead(*c, "select * from tb_stock_balance where store_id=" + QByteArray::number(kStore)
+                            + " and goods_id between 1 and " + QByteArray::number(kGoods));
+        });
+        // the lines written in one statement, balances kept by the triggers; rolled back afterwards
+        QByteArray insert = "insert into tb_in_out_detail (guid, goods_id, quantity, price, amount, page_quantity, "
+                            "page_amount, real_quantity, real_amount, in_reason) values ";
+        for (int g = 1; g <= kGoods; ++g)
+            insert += (g > 1 ? "," : "") + QByteArray("('") + w->billGUID.toLatin1() + "'," + QByteArray::number(g)
+                      + ",-1,2,-2,1,2,0,0,'库存盘点')";
+        raw(m, "start transaction");
+        const double bulkWrite = elapsedMs([&] { raw(m, insert); });
+        raw(m, "rollback");
+
+        printAgainst("entry of 5,000 goods by barcode (look-up, book stock each)", entry, entryReads, "-");
+        std::printf("  floor: the same two reads per goods sent straight through libmariadb\n");
+        printAgainst("save of the 5,000-line count", save, bulkWrite, "-");
+        std::printf("  floor: the 5,000 lines in one multi-row insert, stock triggers included\n");
+        printAgainst("count entered and saved", entry + save, entryReads + bulkWrite, "< 5000 ms");
+        std::printf("\n");
+        print("floor: 5,000 primary-key reads of tb_goods, straight", pkReads);
+        print("floor: the 5,000 goods' balance rows in one read", bulkRead);
+    } catch (const db::Error &e) {
+        std::fprintf(stderr, "bench_count: %s\n", qPrintable(e.text()));
+        return 1;
+    }
+    return 0;
+}
