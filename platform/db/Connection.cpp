@@ -243,6 +243,7 @@ void Connection::close()
         mysql_close(m_mysql);
         m_mysql = nullptr;
     }
+    closeStatements();  // the client detached them when the session closed; this frees them
     m_reconnect = false;
     m_depth = 0;
     m_failed = false;
@@ -271,6 +272,7 @@ void Connection::dropLost()
         mysql_close(m_mysql);
         m_mysql = nullptr;
     }
+    closeStatements();  // they belonged to the session that ended
     m_reconnect = true;
     m_maxPacket = 0;
     if (m_depth > 0)
@@ -603,18 +605,54 @@ struct ResultBinds {
 };
 }  // namespace
 
+MYSQL_STMT *Connection::takeStatement(const QByteArray &sql)
+{
+    for (auto it = m_kept.begin(); it != m_kept.end(); ++it) {
+        if (it->sql == sql) {
+            MYSQL_STMT *stmt = it->stmt;
+            m_kept.erase(it);
+            return stmt;
+        }
+    }
+    return nullptr;
+}
+
+void Connection::keepStatement(const QByteArray &sql, MYSQL_STMT *stmt)
+{
+    if (int(m_kept.size()) >= kKeptStatements) {
+        mysql_stmt_close(m_kept.front().stmt);
+        m_kept.erase(m_kept.begin());
+    }
+    m_kept.push_back({sql, stmt});
+}
+
+void Connection::closeStatements()
+{
+    for (const KeptStatement &k : m_kept)
+        mysql_stmt_close(k.stmt);
+    m_kept.clear();
+}
+
 Result Connection::runPrepared(const QByteArray &sql, const QVariantList &params, bool wantRows)
 {
-    std::unique_ptr<MYSQL_STMT, StmtCloser> stmt(mysql_stmt_init(m_mysql));
-    if (!stmt)
-        fail();
+    // A statement is taken out of the kept ones while it runs and put back only when it ran through;
+    // one that failed is closed, and all of them go with the session (close, lost connection).
+    // Only statements without a result set are kept: the server prepares a statement again after its
+    // tables changed, but the client library keeps the columns it first described.
+    std::unique_ptr<MYSQL_STMT, StmtCloser> stmt(takeStatement(sql));
     auto stmtFail = [&]() {
         const Error e(QString::fromUtf8(mysql_stmt_error(stmt.get())), int(mysql_stmt_errno(stmt.get())));
         stmt.reset();
         raise(e);
     };
-    if (mysql_stmt_prepare(stmt.get(), sql.constData(), sql.size()) != 0)
-        stmtFail();
+    if (!stmt) {
+        stmt.reset(mysql_stmt_init(m_mysql));
+        if (!stmt)
+            fail();
+        ++m_prepares;
+        if (mysql_stmt_prepare(stmt.get(), sql.constData(), sql.size()) != 0)
+            stmtFail();
+    }
     const unsigned long pc = mysql_stmt_param_count(stmt.get());
     if (pc != unsigned(params.size()))
         throw Error(QStringLiteral("参数个数不符: 需要 %1, 给出 %2").arg(pc).arg(params.size()));
@@ -622,18 +660,17 @@ Result Connection::runPrepared(const QByteArray &sql, const QVariantList &params
     ParamBinds in(params);
     if (pc && mysql_stmt_bind_param(stmt.get(), in.binds.data()) != 0)
         stmtFail();
-    if (wantRows) {
-        my_bool update = 1;
-        mysql_stmt_attr_set(stmt.get(), STMT_ATTR_UPDATE_MAX_LENGTH, &update);
-    }
+    my_bool update = wantRows ? 1 : 0;
+    mysql_stmt_attr_set(stmt.get(), STMT_ATTR_UPDATE_MAX_LENGTH, &update);
     if (mysql_stmt_execute(stmt.get()) != 0)
         stmtFail();
 
     Result out;
-    bool first = true;
+    bool first = true, gaveRows = mysql_stmt_field_count(stmt.get()) > 0;
     do {
         const unsigned fc = mysql_stmt_field_count(stmt.get());
         if (fc > 0) {
+            gaveRows = true;
             if (mysql_stmt_store_result(stmt.get()) != 0)
                 stmtFail();
             if (first && wantRows) {
@@ -665,6 +702,8 @@ Result Connection::runPrepared(const QByteArray &sql, const QVariantList &params
         if (next < 0)
             break;
     } while (true);
+    if (!gaveRows)
+        keepStatement(sql, stmt.release());
     return out;
 }
 

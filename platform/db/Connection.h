@@ -8,8 +8,10 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 struct st_mysql;
+struct st_mysql_stmt;
 
 namespace db {
 
@@ -149,6 +151,8 @@ public:
     st_mysql *handle() const { return m_mysql; }
     // Statements run so far (tests and benchmarks look at traffic).
     quint64 statementCount() const { return m_statements; }
+    // Statements prepared on the server so far; one run again from the kept ones is not prepared anew.
+    quint64 prepareCount() const { return m_prepares; }
 
 private:
     friend class Cursor;
@@ -161,11 +165,23 @@ private:
     void connectHandle();
     void checkSize(const QByteArray &sql, const QVariantList &params);
     void dropLost();
+    // Prepared statements kept for reuse on this connection, keyed by their text.
+    st_mysql_stmt *takeStatement(const QByteArray &sql);
+    void keepStatement(const QByteArray &sql, st_mysql_stmt *stmt);
+    void closeStatements();
+
+    struct KeptStatement {
+        QByteArray sql;
+        st_mysql_stmt *stmt;
+    };
+    static const int kKeptStatements = 48;
+    std::vector<KeptStatement> m_kept;  // most recently used last
 
     st_mysql *m_mysql = nullptr;
     ConnectOptions m_options;
     quint64 m_lastInsertId = 0;
     quint64 m_statements = 0;
+    quint64 m_prepares = 0;
     quint64 m_maxPacket = 0;
     int m_depth = 0;
     bool m_failed = false;     // the open transaction was rolled back or lost

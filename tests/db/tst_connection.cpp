@@ -173,6 +173,89 @@ private slots:
         QCOMPARE(c->scalar(QStringLiteral("select count(*) from tmp")).toInt(), 0);
     }
 
+    void aStatementRunAgainIsPreparedOnceAndStillWorksAfterAReconnect()
+    {
+        TestDatabase t(false);
+        auto c = t.connect();
+        auto admin = t.connect();
+        c->exec(QStringLiteral("create table t (id int primary key, n varchar(20)) engine=InnoDB"));
+        const QString insert = QStringLiteral("insert into t (id, n) values (?, ?)");
+        const quint64 before = c->prepareCount();
+        for (int i = 1; i <= 5; ++i)
+            c->exec(insert, {i, QStringLiteral("行%1").arg(i)});
+        QCOMPARE(c->prepareCount() - before, 1ull);
+
+        // the server forgets the session's statements with the session
+        killSession(*admin, c->scalar(QStringLiteral("select connection_id()")));
+        c->exec(insert, {6, QStringLiteral("行6")});
+        c->exec(insert, {7, QStringLiteral("行7")});
+        QCOMPARE(c->prepareCount() - before, 2ull);  // once more on the new session
+        QCOMPARE(admin->scalar(QStringLiteral("select group_concat(n order by id) from t")).toString(),
+                 QStringLiteral("行1,行2,行3,行4,行5,行6,行7"));
+
+        // and after the connection was closed and opened again
+        c->open(c->options());
+        c->exec(insert, {8, QStringLiteral("行8")});
+        QCOMPARE(admin->scalar(QStringLiteral("select n from t where id=8")).toString(), QStringLiteral("行8"));
+    }
+
+    void aStatementThatFailedIsPreparedAgain()
+    {
+        TestDatabase t(false);
+        auto c = t.connect();
+        c->exec(QStringLiteral("create table t (id int primary key) engine=InnoDB"));
+        const QString insert = QStringLiteral("insert into t (id) values (?)");
+        c->exec(insert, {1});
+        const quint64 before = c->prepareCount();
+        try {
+            c->exec(insert, {1});
+            QFAIL("a duplicate key went in");
+        } catch (const db::Error &e) {
+            QVERIFY2(e.duplicateKey(), qPrintable(e.text()));
+        }
+        c->exec(insert, {2});
+        QCOMPARE(c->prepareCount() - before, 1ull);
+        QCOMPARE(c->scalar(QStringLiteral("select count(*) from t")).toInt(), 2);
+    }
+
+    void aKeptStatementFollowsAChangeOfItsTable()
+    {
+        TestDatabase t(false);
+        auto c = t.connect();
+        c->exec(QStringLiteral("create table t (id int primary key, n varchar(5))"));
+        const QString insert = QStringLiteral("insert into t (id, n) values (?, ?)");
+        const QString select = QStringLiteral("select * from t where id=?");
+        c->exec(insert, {1, QStringLiteral("短")});
+        QCOMPARE(c->query(select, {1}).columns.size(), 2);
+
+        c->exec(QStringLiteral("alter table t add column q decimal(10,2) not null default 2.5, modify n varchar(200)"));
+        const quint64 before = c->prepareCount();
+        c->exec(insert, {2, QStringLiteral("长").repeated(150)});  // too long for the old column
+        QCOMPARE(c->prepareCount(), before);  // the kept one; the server prepares it again itself
+        const db::Result r = c->query(select, {2});
+        QCOMPARE(r.columns.size(), 3);
+        QCOMPARE(r.value(0, QStringLiteral("q")).toDouble(), 2.5);
+        QCOMPARE(r.value(0, QStringLiteral("n")).toString(), QStringLiteral("长").repeated(150));
+
+        c->exec(QStringLiteral("delete from t"));
+        c->exec(QStringLiteral("alter table t drop column q, modify n int"));
+        c->exec(insert, {3, 33});
+        const db::Result after = c->query(select, {3});
+        QCOMPARE(after.columns.size(), 2);
+        QCOMPARE(after.indexOf(QStringLiteral("q")), -1);
+        QCOMPARE(after.value(0, QStringLiteral("n")).typeId(), int(QMetaType::LongLong));
+        QCOMPARE(after.value(0, QStringLiteral("n")).toInt(), 33);
+    }
+
+    void moreStatementsThanAreKeptAllRunRight()
+    {
+        TestDatabase t(false);
+        auto c = t.connect();
+        for (int round = 0; round < 2; ++round)
+            for (int i = 0; i < 100; ++i)
+                QCOMPARE(c->scalar(QStringLiteral("select ? + %1").arg(i), {round}).toInt(), i + round);
+    }
+
     void aStatementCutOffIsReportedAndNotSentAgain()
     {
         TestDatabase t(false);
