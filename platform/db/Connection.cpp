@@ -243,6 +243,7 @@ void Connection::close()
         mysql_close(m_mysql);
         m_mysql = nullptr;
     }
+    dropPrepared();
     m_reconnect = false;
     m_depth = 0;
     m_failed = false;
@@ -271,6 +272,7 @@ void Connection::dropLost()
         mysql_close(m_mysql);
         m_mysql = nullptr;
     }
+    dropPrepared();
     m_reconnect = true;
     m_maxPacket = 0;
     if (m_depth > 0)
@@ -603,9 +605,49 @@ struct ResultBinds {
 };
 }  // namespace
 
+namespace {
+constexpr size_t kKeptStatements = 8;
+
+bool isWrite(const QByteArray &sql)
+{
+    const QByteArray word = sql.trimmed().left(7).toLower();
+    return word.startsWith("insert") || word.startsWith("update") || word.startsWith("delete");
+}
+}  // namespace
+
+MYSQL_STMT *Connection::takePrepared(const QByteArray &sql)
+{
+    for (auto it = m_prepared.begin(); it != m_prepared.end(); ++it)
+        if (it->first == sql) {
+            MYSQL_STMT *s = it->second;
+            m_prepared.erase(it);
+            return s;
+        }
+    return nullptr;
+}
+
+void Connection::keepPrepared(const QByteArray &sql, MYSQL_STMT *stmt)
+{
+    m_prepared.insert(m_prepared.begin(), {sql, stmt});
+    if (m_prepared.size() > kKeptStatements) {
+        mysql_stmt_close(m_prepared.back().second);
+        m_prepared.pop_back();
+    }
+}
+
+// After mysql_close the statements are cut off from the server and closing them only frees them.
+void Connection::dropPrepared()
+{
+    for (auto &p : m_prepared)
+        mysql_stmt_close(p.second);
+    m_prepared.clear();
+}
+
 Result Connection::runPrepared(const QByteArray &sql, const QVariantList &params, bool wantRows)
 {
-    std::unique_ptr<MYSQL_STMT, StmtCloser> stmt(mysql_stmt_init(m_mysql));
+    const bool keep = isWrite(sql);
+    MYSQL_STMT *kept = keep ? takePrepared(sql) : nullptr;
+    std::unique_ptr<MYSQL_STMT, StmtCloser> stmt(kept ? kept : mysql_stmt_init(m_mysql));
     if (!stmt)
         fail();
     auto stmtFail = [&]() {
@@ -613,7 +655,7 @@ Result Connection::runPrepared(const QByteArray &sql, const QVariantList &params
         stmt.reset();
         raise(e);
     };
-    if (mysql_stmt_prepare(stmt.get(), sql.constData(), sql.size()) != 0)
+    if (!kept && mysql_stmt_prepare(stmt.get(), sql.constData(), sql.size()) != 0)
         stmtFail();
     const unsigned long pc = mysql_stmt_param_count(stmt.get());
     if (pc != unsigned(params.size()))
@@ -665,6 +707,8 @@ Result Connection::runPrepared(const QByteArray &sql, const QVariantList &params
         if (next < 0)
             break;
     } while (true);
+    if (keep)
+        keepPrepared(sql, stmt.release());
     return out;
 }
 

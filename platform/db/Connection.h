@@ -8,8 +8,11 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 struct st_mysql;
+struct st_mysql_stmt;
 
 namespace db {
 
@@ -161,6 +164,13 @@ private:
     void connectHandle();
     void checkSize(const QByteArray &sql, const QVariantList &params);
     void dropLost();
+
+    // Writes (insert, update, delete) prepared once and run again with new values: a document's
+    // lines go in by one statement text over and over. Newest first; closed with the connection.
+    st_mysql_stmt *takePrepared(const QByteArray &sql);
+    void keepPrepared(const QByteArray &sql, st_mysql_stmt *stmt);
+    void dropPrepared();
+    std::vector<std::pair<QByteArray, st_mysql_stmt *>> m_prepared;
 
     st_mysql *m_mysql = nullptr;
     ConnectOptions m_options;
