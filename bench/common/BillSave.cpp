@@ -53,10 +53,20 @@ BillSave::Figures BillSave::saveIssues(int count, int first)
 
 void BillSave::rawSave(db::Connection &c, int first)
 {
+    rawChecks(c, first);
+    rawInserts(c, first);
+}
+
+void BillSave::rawChecks(db::Connection &c, int first)
+{
     for (int g = first; g < first + kLines; ++g) {
         c.exec(QStringLiteral("call sp_store_goods(%1,0,%2)").arg(kStore).arg(g));
         c.query(QStringLiteral("select * from  temp_store_goods where store_id=%1 and goods_id=%2").arg(kStore).arg(g));
     }
+}
+
+void BillSave::rawInserts(db::Connection &c, int first)
+{
     const QString guid = newGuid();
     db::Transaction t(c);
     c.exec(QStringLiteral("insert into tb_in_out_main (create_date, sign, out_store_id, bill_no, guid) values (now(), 11, ?, ?, ?)"),

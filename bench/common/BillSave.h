@@ -35,8 +35,10 @@ public:
     Figures saveIssues(int count, int first);
 
     // The statements of one such save sent straight over c: the stock check of each line, then
-    // header and lines in one transaction.
+    // header and lines in one transaction; and each of the two parts alone.
     static void rawSave(db::Connection &c, int first);
+    static void rawChecks(db::Connection &c, int first);
+    static void rawInserts(db::Connection &c, int first);
 
 private:
     std::unique_ptr<testsupport::ScriptedPrompter> m_prompter;

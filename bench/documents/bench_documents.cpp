@@ -43,7 +43,12 @@ int main(int argc, char **argv)
         print("entry of 100 lines by barcode (look-up and price each)", f.entry);
         printAgainst("save of a 100-line sales issue with its stock check", f.save,
                      medianOf(7, [&](int i) { BillSave::rawSave(*c, f.next + i * BillSave::kLines); }), "< 100 ms");
-        std::printf("  floor: the same stock checks and inserts sent straight\n\n");
+        std::printf("  floor: the same stock checks and inserts sent straight\n");
+        print("  of it: the 100 stock checks sent straight",
+              medianOf(7, [&](int i) { BillSave::rawChecks(*c, f.next + (7 + i) * BillSave::kLines); }));
+        print("  of it: header and 100 lines in one transaction, sent straight",
+              medianOf(7, [&](int i) { BillSave::rawInserts(*c, f.next + (14 + i) * BillSave::kLines); }));
+        std::printf("\n");
 
         // navigation among the stored issues of the fill
         w.btnFirstClick();

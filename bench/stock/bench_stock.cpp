@@ -146,6 +146,10 @@ void run(Database &d, const FillOptions &o)
     print("entry of the 100 lines by barcode", f.entry);
     printAgainst("save with the stock check of each line", f.save, raw, "< 100 ms");
     std::printf("  floor: the same stock checks and inserts sent straight\n");
+    print("  of it: the 100 stock checks sent straight",
+          medianOf(7, [&](int i) { BillSave::rawChecks(c, f.next + (7 + i) * BillSave::kLines); }));
+    print("  of it: header and 100 lines in one transaction, sent straight",
+          medianOf(7, [&](int i) { BillSave::rawInserts(c, f.next + (14 + i) * BillSave::kLines); }));
 #endif
 }
 
