@@ -9,11 +9,16 @@
 #include "documents/uBaseBill.h"
 #include "support/ScriptedPrompter.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QLineEdit>
+#include <QTemporaryDir>
+
+#include <cstdio>
 
 namespace bench {
 
-BillSave::BillSave() : m_prompter(std::make_unique<testsupport::ScriptedPrompter>())
+SignedIn::SignedIn() : m_prompter(std::make_unique<testsupport::ScriptedPrompter>())
 {
     m_dm = std::make_unique<TfrmDM>();
     m_dm->user = new TUser;
@@ -21,6 +26,39 @@ BillSave::BillSave() : m_prompter(std::make_unique<testsupport::ScriptedPrompter
     m_dm->user->isSuper = true;
     m_dm->user->name = QStringLiteral("测试员");
     addDocumentWindows();
+}
+
+SignedIn::~SignedIn() = default;
+
+int runOverFill(const char *name, int argc, char **argv, const std::function<int(db::Connection &)> &body)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    QDir::setCurrent(dir.path());
+    const long long lines = argc > 1 ? parseCount(argv[1]) : 1000000;
+    if (lines <= 0) {
+        std::fprintf(stderr, "usage: %s [LINES]\n", name);
+        return 2;
+    }
+    try {
+        Server server;
+        std::printf("%s: %lld lines, server %s\n\n", name, lines, qPrintable(server.describe()));
+        Database d(server);
+        auto c = d.connect();
+        if (!d.reused())
+            fill(*c, FillOptions::endingThisMonth(lines, 1));
+        std::printf("\n");
+        d.exportToEnvironment();
+        return body(*c);
+    } catch (const db::Error &e) {
+        std::fprintf(stderr, "%s: %s\n", name, qPrintable(e.text()));
+        return 1;
+    }
+}
+
+BillSave::BillSave()
+{
     m_window.reset(qobject_cast<TfrmBaseBill *>(windows::listMaker(QStringLiteral("TfrmBill_XSCK"))(nullptr)));
     m_window->show();
 }
@@ -41,13 +79,13 @@ BillSave::Figures BillSave::saveIssues(int count, int first)
             }
         }));
         // a line short of stock is asked about: go on
-        m_prompter->answers = QList<bool>(kLines, true);
-        const int notices = m_prompter->count(QStringLiteral("notice"));
+        m_signedIn.prompter().answers = QList<bool>(kLines, true);
+        const int notices = m_signedIn.prompter().count(QStringLiteral("notice"));
         save.push_back(elapsedMs([&] { w.btnSaveClick(); }));
-        if (w.editing() || m_prompter->count(QStringLiteral("notice")) != notices + 1)
-            throw db::Error(QStringLiteral("the save did not go through: ") + m_prompter->last().text);
+        if (w.editing() || m_signedIn.prompter().count(QStringLiteral("notice")) != notices + 1)
+            throw db::Error(QStringLiteral("the save did not go through: ") + m_signedIn.prompter().last().text);
     }
-    m_prompter->answers.clear();
+    m_signedIn.prompter().answers.clear();
     return {median(entry), median(save), first};
 }
 

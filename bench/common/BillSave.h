@@ -5,6 +5,7 @@
 
 #include "platform/db/Connection.h"
 
+#include <functional>
 #include <memory>
 
 class TfrmBaseBill;
@@ -15,6 +16,27 @@ class ScriptedPrompter;
 }
 
 namespace bench {
+
+// The data module signed in as an administrator, the document windows registered and message
+// boxes answered by the test prompter: what a bench needs before it makes a window.
+class SignedIn {
+public:
+    SignedIn();
+    ~SignedIn();
+    SignedIn(const SignedIn &) = delete;
+    SignedIn &operator=(const SignedIn &) = delete;
+    testsupport::ScriptedPrompter &prompter() { return *m_prompter; }
+
+private:
+    std::unique_ptr<testsupport::ScriptedPrompter> m_prompter;
+    std::unique_ptr<TfrmDM> m_dm;
+};
+
+// main() of a bench driving windows over the large fill: `name [LINES]` (default 1,000,000 lines
+// over one year ending this month) on the offscreen platform; the server, the database filled
+// unless reused and named to the data module, then body with a connection of its own, which
+// returns the exit code; 2 for a wrong argument, 1 for a database error.
+int runOverFill(const char *name, int argc, char **argv, const std::function<int(db::Connection &)> &body);
 
 class BillSave {
 public:
@@ -41,8 +63,7 @@ public:
     static void rawInserts(db::Connection &c, int first);
 
 private:
-    std::unique_ptr<testsupport::ScriptedPrompter> m_prompter;
-    std::unique_ptr<TfrmDM> m_dm;
+    SignedIn m_signedIn;
     std::unique_ptr<TfrmBaseBill> m_window;
 };
 

@@ -5,19 +5,16 @@
 // statement. Prints figures; asserts nothing. The server: see bench::Server.
 
 #include "BenchCommon.h"
+#include "BillSave.h"
 
 #include "core/WindowCatalog.h"
-#include "core/udm.h"
-#include "documents/DocumentWindows.h"
 #include "documents/uBill_KCPD.h"
 #include "support/ScriptedPrompter.h"
 
 #include "platform/ui/Editors.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QLineEdit>
-#include <QTemporaryDir>
 
 #include <mysql.h>
 
@@ -48,31 +45,10 @@ void raw(MYSQL *m, const QByteArray &sql)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    QDir::setCurrent(dir.path());
-    const long long lines = argc > 1 ? parseCount(argv[1]) : 1000000;
-    if (lines <= 0) {
-        std::fprintf(stderr, "usage: bench_count [LINES]\n");
-        return 2;
-    }
-    try {
-        Server server;
-        std::printf("bench_count: %lld lines, server %s\n\n", lines, qPrintable(server.describe()));
-        Database d(server);
-        auto c = d.connect();
-        if (!d.reused())
-            fill(*c, FillOptions::endingThisMonth(lines, 1));
-        std::printf("\n");
-        d.exportToEnvironment();
-        testsupport::ScriptedPrompter prompter;
-        TfrmDM dm;
-        dm.user = new TUser;
-        dm.user->role_id = 1;
-        dm.user->isSuper = true;
-        dm.user->name = QStringLiteral("测试员");
-        addDocumentWindows();
+    return runOverFill("bench_count", argc, argv, [](db::Connection &conn) {
+        db::Connection *c = &conn;
+        SignedIn signedIn;
+        testsupport::ScriptedPrompter &prompter = signedIn.prompter();
         std::unique_ptr<TfrmBill_KCPD> w(
             qobject_cast<TfrmBill_KCPD *>(windows::listMaker(QStringLiteral("TfrmBill_KCPD"))(nullptr)));
         w->show();
@@ -141,9 +117,6 @@ int main(int argc, char **argv)
         std::printf("\n");
         print("floor: 5,000 primary-key reads of tb_goods, straight", pkReads);
         print("floor: the 5,000 goods' balance rows in one read", bulkRead);
-    } catch (const db::Error &e) {
-        std::fprintf(stderr, "bench_count: %s\n", qPrintable(e.text()));
-        return 1;
-    }
-    return 0;
+        return 0;
+    });
 }

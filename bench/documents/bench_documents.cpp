@@ -8,34 +8,14 @@
 
 #include "documents/uBaseBill.h"
 
-#include <QApplication>
-#include <QDir>
-#include <QTemporaryDir>
-
 #include <cstdio>
 
 using namespace bench;
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    QDir::setCurrent(dir.path());
-    const long long lines = argc > 1 ? parseCount(argv[1]) : 1000000;
-    if (lines <= 0) {
-        std::fprintf(stderr, "usage: bench_documents [LINES]\n");
-        return 2;
-    }
-    try {
-        Server server;
-        std::printf("bench_documents: %lld lines, server %s\n\n", lines, qPrintable(server.describe()));
-        Database d(server);
-        auto c = d.connect();
-        if (!d.reused())
-            fill(*c, FillOptions::endingThisMonth(lines, 1));
-        std::printf("\n");
-        d.exportToEnvironment();
+    return runOverFill("bench_documents", argc, argv, [](db::Connection &conn) {
+        db::Connection *c = &conn;
         BillSave bill;
         TfrmBaseBill &w = bill.window();
 
@@ -68,9 +48,6 @@ int main(int argc, char **argv)
         printAgainst("open the shown document (opendata)", medianOf(101, [&](int) { w.opendata(); }), headerAndLines, "-");
         printAgainst("refresh", medianOf(101, [&](int) { w.btnRefreshClick(); }), headerAndLines, "-");
         std::printf("  floors: the same statements sent straight\n");
-    } catch (const db::Error &e) {
-        std::fprintf(stderr, "bench_documents: %s\n", qPrintable(e.text()));
-        return 1;
-    }
-    return 0;
+        return 0;
+    });
 }

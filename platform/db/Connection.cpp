@@ -243,7 +243,7 @@ void Connection::close()
         mysql_close(m_mysql);
         m_mysql = nullptr;
     }
-    closeStatements();  // the client detached them when the session closed; this frees them
+    dropPrepared();
     m_reconnect = false;
     m_depth = 0;
     m_failed = false;
@@ -272,7 +272,7 @@ void Connection::dropLost()
         mysql_close(m_mysql);
         m_mysql = nullptr;
     }
-    closeStatements();  // they belonged to the session that ended
+    dropPrepared();
     m_reconnect = true;
     m_maxPacket = 0;
     if (m_depth > 0)
@@ -605,50 +605,57 @@ struct ResultBinds {
 };
 }  // namespace
 
-MYSQL_STMT *Connection::takeStatement(const QByteArray &sql)
+namespace {
+constexpr size_t kKeptStatements = 8;
+
+bool isWrite(const QByteArray &sql)
 {
-    for (auto it = m_kept.begin(); it != m_kept.end(); ++it) {
-        if (it->sql == sql) {
-            MYSQL_STMT *stmt = it->stmt;
-            m_kept.erase(it);
-            return stmt;
+    const QByteArray word = sql.trimmed().left(7).toLower();
+    return word.startsWith("insert") || word.startsWith("update") || word.startsWith("delete");
+}
+}  // namespace
+
+MYSQL_STMT *Connection::takePrepared(const QByteArray &sql)
+{
+    for (auto it = m_prepared.begin(); it != m_prepared.end(); ++it)
+        if (it->first == sql) {
+            MYSQL_STMT *s = it->second;
+            m_prepared.erase(it);
+            return s;
         }
-    }
     return nullptr;
 }
 
-void Connection::keepStatement(const QByteArray &sql, MYSQL_STMT *stmt)
+void Connection::keepPrepared(const QByteArray &sql, MYSQL_STMT *stmt)
 {
-    if (int(m_kept.size()) >= kKeptStatements) {
-        mysql_stmt_close(m_kept.front().stmt);
-        m_kept.erase(m_kept.begin());
+    m_prepared.insert(m_prepared.begin(), {sql, stmt});
+    if (m_prepared.size() > kKeptStatements) {
+        mysql_stmt_close(m_prepared.back().second);
+        m_prepared.pop_back();
     }
-    m_kept.push_back({sql, stmt});
 }
 
-void Connection::closeStatements()
+// After mysql_close the statements are cut off from the server and closing them only frees them.
+void Connection::dropPrepared()
 {
-    for (const KeptStatement &k : m_kept)
-        mysql_stmt_close(k.stmt);
-    m_kept.clear();
+    for (auto &p : m_prepared)
+        mysql_stmt_close(p.second);
+    m_prepared.clear();
 }
 
 Result Connection::runPrepared(const QByteArray &sql, const QVariantList &params, bool wantRows)
 {
-    // A statement is taken out of the kept ones while it runs and put back only when it ran through;
-    // one that failed is closed, and all of them go with the session (close, lost connection).
-    // Only statements without a result set are kept: the server prepares a statement again after its
-    // tables changed, but the client library keeps the columns it first described.
-    std::unique_ptr<MYSQL_STMT, StmtCloser> stmt(takeStatement(sql));
+    const bool keep = isWrite(sql);
+    MYSQL_STMT *kept = keep ? takePrepared(sql) : nullptr;
+    std::unique_ptr<MYSQL_STMT, StmtCloser> stmt(kept ? kept : mysql_stmt_init(m_mysql));
+    if (!stmt)
+        fail();
     auto stmtFail = [&]() {
         const Error e(QString::fromUtf8(mysql_stmt_error(stmt.get())), int(mysql_stmt_errno(stmt.get())));
         stmt.reset();
         raise(e);
     };
-    if (!stmt) {
-        stmt.reset(mysql_stmt_init(m_mysql));
-        if (!stmt)
-            fail();
+    if (!kept) {
         ++m_prepares;
         if (mysql_stmt_prepare(stmt.get(), sql.constData(), sql.size()) != 0)
             stmtFail();
@@ -660,17 +667,18 @@ Result Connection::runPrepared(const QByteArray &sql, const QVariantList &params
     ParamBinds in(params);
     if (pc && mysql_stmt_bind_param(stmt.get(), in.binds.data()) != 0)
         stmtFail();
-    my_bool update = wantRows ? 1 : 0;
-    mysql_stmt_attr_set(stmt.get(), STMT_ATTR_UPDATE_MAX_LENGTH, &update);
+    if (wantRows) {
+        my_bool update = 1;
+        mysql_stmt_attr_set(stmt.get(), STMT_ATTR_UPDATE_MAX_LENGTH, &update);
+    }
     if (mysql_stmt_execute(stmt.get()) != 0)
         stmtFail();
 
     Result out;
-    bool first = true, gaveRows = mysql_stmt_field_count(stmt.get()) > 0;
+    bool first = true;
     do {
         const unsigned fc = mysql_stmt_field_count(stmt.get());
         if (fc > 0) {
-            gaveRows = true;
             if (mysql_stmt_store_result(stmt.get()) != 0)
                 stmtFail();
             if (first && wantRows) {
@@ -702,8 +710,10 @@ Result Connection::runPrepared(const QByteArray &sql, const QVariantList &params
         if (next < 0)
             break;
     } while (true);
-    if (!gaveRows)
-        keepStatement(sql, stmt.release());
+    // one with rows (insert ... returning) is not kept: the client would hold its first columns
+    // even after the table changed
+    if (keep && mysql_stmt_field_count(stmt.get()) == 0)
+        keepPrepared(sql, stmt.release());
     return out;
 }
 

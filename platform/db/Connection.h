@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 struct st_mysql;
@@ -151,7 +152,7 @@ public:
     st_mysql *handle() const { return m_mysql; }
     // Statements run so far (tests and benchmarks look at traffic).
     quint64 statementCount() const { return m_statements; }
-    // Statements prepared on the server so far; one run again from the kept ones is not prepared anew.
+    // Statements prepared on the server so far; a kept one run again is not prepared anew.
     quint64 prepareCount() const { return m_prepares; }
 
 private:
@@ -165,17 +166,13 @@ private:
     void connectHandle();
     void checkSize(const QByteArray &sql, const QVariantList &params);
     void dropLost();
-    // Prepared statements kept for reuse on this connection, keyed by their text.
-    st_mysql_stmt *takeStatement(const QByteArray &sql);
-    void keepStatement(const QByteArray &sql, st_mysql_stmt *stmt);
-    void closeStatements();
 
-    struct KeptStatement {
-        QByteArray sql;
-        st_mysql_stmt *stmt;
-    };
-    static const int kKeptStatements = 48;
-    std::vector<KeptStatement> m_kept;  // most recently used last
+    // Writes (insert, update, delete) prepared once and run again with new values: a document's
+    // lines go in by one statement text over and over. Newest first; closed with the connection.
+    st_mysql_stmt *takePrepared(const QByteArray &sql);
+    void keepPrepared(const QByteArray &sql, st_mysql_stmt *stmt);
+    void dropPrepared();
+    std::vector<std::pair<QByteArray, st_mysql_stmt *>> m_prepared;
 
     st_mysql *m_mysql = nullptr;
     ConnectOptions m_options;

@@ -173,6 +173,36 @@ private slots:
         QCOMPARE(c->scalar(QStringLiteral("select count(*) from tmp")).toInt(), 0);
     }
 
+    // A write's prepared statement is kept for its next run: a refused row, a changed table and a
+    // new session leave the next runs of the same text working.
+    void aWriteRunAgainWorksAfterARefusalATableChangeAndANewSession()
+    {
+        TestDatabase t(false);
+        auto c = t.connect();
+        auto admin = t.connect();
+        c->exec(QStringLiteral("create table t (id int primary key, v int)"));
+        const QString insert = QStringLiteral("insert into t (id, v) values (?, ?)");
+        c->exec(insert, {1, 1});
+        try {
+            c->exec(insert, {1, 2});
+            QFAIL("a duplicate key was accepted");
+        } catch (const db::Error &e) {
+            QVERIFY(e.duplicateKey());
+        }
+        c->exec(insert, {2, 2});
+        admin->exec(QStringLiteral("alter table `%1`.t add column w int default 7").arg(t.name()));
+        c->exec(insert, {3, 3});
+        killSession(*admin, c->scalar(QStringLiteral("select connection_id()")));
+        c->exec(insert, {4, 4});
+        const db::Result r = c->query(QStringLiteral("select id, v, w from t order by id"));
+        QCOMPARE(r.rowCount(), 4);
+        for (int i = 0; i < 4; ++i) {
+            QCOMPARE(r.value(i, 0).toInt(), i + 1);
+            QCOMPARE(r.value(i, 1).toInt(), i + 1);
+            QCOMPARE(r.value(i, 2).toInt(), 7);
+        }
+    }
+
     void aStatementRunAgainIsPreparedOnceAndStillWorksAfterAReconnect()
     {
         TestDatabase t(false);
@@ -247,13 +277,17 @@ private slots:
         QCOMPARE(after.value(0, QStringLiteral("n")).toInt(), 33);
     }
 
-    void moreStatementsThanAreKeptAllRunRight()
+    void moreWritesThanAreKeptAllRunRight()
     {
         TestDatabase t(false);
         auto c = t.connect();
-        for (int round = 0; round < 2; ++round)
-            for (int i = 0; i < 100; ++i)
-                QCOMPARE(c->scalar(QStringLiteral("select ? + %1").arg(i), {round}).toInt(), i + round);
+        c->exec(QStringLiteral("create table t (id int primary key, v int)"));
+        for (int i = 0; i < 20; ++i)
+            c->exec(QStringLiteral("insert into t (id, v) values (?, ?)"), {i, 0});
+        for (int round = 1; round <= 2; ++round)
+            for (int i = 0; i < 20; ++i)
+                c->exec(QStringLiteral("update t set v=v+? where id=%1").arg(i), {i});
+        QCOMPARE(c->scalar(QStringLiteral("select sum(v) from t")).toInt(), 2 * 190);
     }
 
     void aStatementCutOffIsReportedAndNotSentAgain()
