@@ -65,3 +65,12 @@ QString userConfigFile(const QString &name)
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/zelvo/") + name;
 }
+
+void InstallSettings::exportToEnvironment(const db::ConnectOptions &o)
+{
+    qputenv("ZELVO_DB_HOST", "");
+    qputenv("ZELVO_DB_SOCKET", o.socket.toUtf8());
+    qputenv("ZELVO_DB_USER", o.user.toUtf8());
+    qputenv("ZELVO_DB_PASSWORD", o.password.toUtf8());
+    qputenv("ZELVO_DB_NAME", o.database.toUtf8());
+}

@@ -22,6 +22,9 @@ struct InstallSettings {
     // Reads dir/config.ini (dir defaults to the program folder), then the ZELVO_* variables.
     static InstallSettings load(const QString &dir = QString());
     db::ConnectOptions connectOptions() const;
+    // Sets the ZELVO_DB_* variables so that a later load() reaches the database of o over its socket
+    // (the tests and benchmarks point the programs at their own server this way).
+    static void exportToEnvironment(const db::ConnectOptions &o);
 };
 
 // A file of the current user's that both programs share (login.key, locale.ini), in the user's

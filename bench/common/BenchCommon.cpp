@@ -1,5 +1,7 @@
 #include "BenchCommon.h"
 
+#include "core/InstallSettings.h"
+
 #include <mysql.h>
 
 #include <QDate>
@@ -194,15 +196,7 @@ std::unique_ptr<db::Connection> Database::connect() const
     return c;
 }
 
-void Database::exportToEnvironment() const
-{
-    const db::ConnectOptions o = options();
-    qputenv("ZELVO_DB_HOST", "");
-    qputenv("ZELVO_DB_SOCKET", o.socket.toUtf8());
-    qputenv("ZELVO_DB_USER", o.user.toUtf8());
-    qputenv("ZELVO_DB_PASSWORD", o.password.toUtf8());
-    qputenv("ZELVO_DB_NAME", m_name.toUtf8());
-}
+void Database::exportToEnvironment() const { InstallSettings::exportToEnvironment(options()); }
 
 void Database::loadFile(const QString &path) const
 {

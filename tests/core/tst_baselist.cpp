@@ -2,6 +2,7 @@
 // export, picker, docking, layout, drawing of stopped rows and of the indicator.
 
 #include "BaseWindowsFixture.h"
+#include "support/CellTyping.h"
 
 #include "core/uFrmPrint.h"
 #include "core/uMain.h"
@@ -44,17 +45,7 @@ std::unique_ptr<TfrmTestList> shownList(bool picker = false)
 void typeInto(TfrmBaseList &w, int row, int column, const QString &text)
 {
     QTableView *v = w.cxGrid1->view();
-    const QModelIndex i = v->model()->index(row, column);
-    v->setCurrentIndex(i);
-    v->edit(i);
-    auto *ed = qobject_cast<QLineEdit *>(QApplication::focusWidget());
-    QVERIFY(ed);
-    ed->selectAll();
-    for (const QChar ch : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(ed, &press);
-    }
-    QTest::keyClick(ed, Qt::Key_Tab);
+    testsupport::typeIntoCell(v, v->model()->index(row, column), text);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // row from the table, a duplicate written by another client, and the stock the server keeps from it.
 
 #include "DocumentsFixture.h"
+#include "support/CellTyping.h"
 
 #include "documents/TfrmListStoreBegin.h"
 #include "masterdata/uListGoods.h"
@@ -49,21 +50,7 @@ struct Opening {
     void type(const char *field, const QString &text)
     {
         QTableView *v = w->cxGrid1->view();
-        const QModelIndex i = v->model()->index(qMax(0, w->FDQuery1.row()), column(field));
-        // Tab out of a cell opens the next one's editor already
-        auto *open = qobject_cast<QLineEdit *>(QApplication::focusWidget());
-        if (!(open && v->currentIndex() == i && v->viewport()->isAncestorOf(open))) {
-            v->setCurrentIndex(i);
-            v->edit(i);
-        }
-        auto *ed = qobject_cast<QLineEdit *>(QApplication::focusWidget());
-        QVERIFY(ed);
-        ed->selectAll();
-        for (const QChar ch : text) {
-            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-            QApplication::sendEvent(ed, &press);
-        }
-        QTest::keyClick(ed, Qt::Key_Tab);
+        testsupport::typeIntoCell(v, v->model()->index(qMax(0, w->FDQuery1.row()), column(field)), text);
     }
     // A new row through "新增" with the cells typed in order.
     void newRow(const QVector<QPair<const char *, QString>> &cells)

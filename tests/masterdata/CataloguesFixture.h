@@ -3,6 +3,7 @@
 // added as another client would, and helpers that drive a list window's grid as a user does.
 
 #include "core/BaseWindowsFixture.h"
+#include "support/CellTyping.h"
 
 #include "support/ModalHelper.h"
 
@@ -75,17 +76,7 @@ inline QStringList fieldValues(const db::Dataset &ds, const QString &field)
 inline void typeIntoCell(TfrmBaseList &w, int row, const QString &field, const QString &text)
 {
     QTableView *v = w.cxGrid1->view();
-    const QModelIndex i = v->model()->index(row, w.cxGrid1->columnOf(field));
-    v->setCurrentIndex(i);
-    v->edit(i);
-    auto *ed = qobject_cast<QLineEdit *>(QApplication::focusWidget());
-    QVERIFY(ed);
-    ed->selectAll();
-    for (const QChar ch : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(ed, &press);
-    }
-    QTest::keyClick(ed, Qt::Key_Tab);
+    testsupport::typeIntoCell(v, v->model()->index(row, w.cxGrid1->columnOf(field)), text);
 }
 
 // Makes a window of class T as the catalog does, optionally as a picker, and shows it.

@@ -1,5 +1,7 @@
 #include "TestDatabase.h"
 
+#include "core/InstallSettings.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
@@ -56,15 +58,7 @@ std::unique_ptr<db::Connection> TestDatabase::connect() const
     return c;
 }
 
-void TestDatabase::exportToEnvironment() const
-{
-    const db::ConnectOptions o = options();
-    qputenv("ZELVO_DB_HOST", "");
-    qputenv("ZELVO_DB_SOCKET", o.socket.toUtf8());
-    qputenv("ZELVO_DB_USER", o.user.toUtf8());
-    qputenv("ZELVO_DB_PASSWORD", o.password.toUtf8());
-    qputenv("ZELVO_DB_NAME", m_name.toUtf8());
-}
+void TestDatabase::exportToEnvironment() const { InstallSettings::exportToEnvironment(options()); }
 
 void TestDatabase::loadFile(const QString &path) const
 {
