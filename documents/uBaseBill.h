@@ -164,6 +164,8 @@ protected:
     virtual void addPickedGoods(const Goods &g);
     // Row of the line of a goods, -1 when the document has none.
     int lineOf(int goodsId) const;
+    // The goods columns of the line being appended.
+    void setLineGoods(const Goods &g);
     // Warehouse of the price of a new line.
     int priceStore() const;
     bool noStore() const;

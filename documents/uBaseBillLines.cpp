@@ -49,6 +49,16 @@ bool TfrmBaseBill::lookUpGoods(const QString &column, const QString &text, bool 
     return !fdgoods.isEmpty();
 }
 
+void TfrmBaseBill::setLineGoods(const Goods &g)
+{
+    fdDetail.setValue(QStringLiteral("goods_id"), g.id);
+    fdDetail.setValue(QStringLiteral("goods_no"), g.goods_no);
+    fdDetail.setValue(QStringLiteral("goods_name"), g.goods_name);
+    fdDetail.setValue(QStringLiteral("model"), g.model);
+    fdDetail.setValue(QStringLiteral("specs"), g.specs);
+    fdDetail.setValue(QStringLiteral("unit"), g.unit);
+}
+
 // The first line of each goods, kept as lines are appended; any other change of the lines (a line
 // removed or inserted before others, the lines read again) makes it again from the lines.
 int TfrmBaseBill::lineOf(int goodsId) const
@@ -113,12 +123,7 @@ void TfrmBaseBill::addGoods(const Goods &g, double quantity, AddPath path)
     const double price = frmDM->getPrice(sign, priceStore(), g.id);
     fdDetail.append();
     try {
-        fdDetail.setValue(QStringLiteral("goods_id"), g.id);
-        fdDetail.setValue(QStringLiteral("goods_no"), g.goods_no);
-        fdDetail.setValue(QStringLiteral("goods_name"), g.goods_name);
-        fdDetail.setValue(QStringLiteral("model"), g.model);
-        fdDetail.setValue(QStringLiteral("specs"), g.specs);
-        fdDetail.setValue(QStringLiteral("unit"), g.unit);
+        setLineGoods(g);
         fdDetail.setValue(QStringLiteral("quantity"), quantity);
         fdDetail.setValue(QStringLiteral("price"), price);
         fdDetail.post();

@@ -107,14 +107,8 @@ void TfrmBill_KCPD::countGoods(const Goods &g)
         fdDetail.append();
     }
     try {
-        if (at < 0) {
-            fdDetail.setValue(QStringLiteral("goods_id"), g.id);
-            fdDetail.setValue(QStringLiteral("goods_no"), g.goods_no);
-            fdDetail.setValue(QStringLiteral("goods_name"), g.goods_name);
-            fdDetail.setValue(QStringLiteral("model"), g.model);
-            fdDetail.setValue(QStringLiteral("specs"), g.specs);
-            fdDetail.setValue(QStringLiteral("unit"), g.unit);
-        }
+        if (at < 0)
+            setLineGoods(g);
         fdDetail.setValue(QStringLiteral("page_quantity"), bookQuantity);
         fdDetail.setValue(QStringLiteral("page_amount"), bookAmount);
         fdDetail.setValue(QStringLiteral("real_quantity"), edQuantity->value());
