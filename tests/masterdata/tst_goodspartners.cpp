@@ -267,6 +267,8 @@ private slots:
             EndModal end{ed};
             ui::DBTreeView *tree = ed->classDropDown->tree;
             QVERIFY(!tree->isVisible());
+            // the focus goes to the tree once the dialog is the active window
+            QVERIFY(QTest::qWaitForWindowActive(ed));
             ed->edclassEditPropertiesButtonClick();
             auto *edit = editorIn<QWidget>(ed, "class_name");
             shownBelow = tree->isVisible() && tree->width() == edit->width()
