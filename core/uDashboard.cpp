@@ -79,9 +79,6 @@ void fitValueAxis(QValueAxis *y, double low, double top, bool any)
 TfrmDashboard::TfrmDashboard(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("dashboard"));
-    for (db::Dataset *ds : {&tbGoodsStore, &tbStoreByInReason, &tbStoreByOutReason, &tbWeekYK, &tbWeekCK, &fdTotal})
-        if (frmDM)
-            ds->setConnection(&frmDM->FDConnection1);
     tbGoodsStore.setSql(QStringLiteral(
         "SELECT a.*,b.goods_no,b.goods_name,b.model,b.specs,b.unit,c.class_no,c.class_name from temp_store_goods a \n"
         "LEFT JOIN tb_goods b on (b.id=a.goods_id)\n"
@@ -177,6 +174,9 @@ void TfrmDashboard::initData()
     fillCharts();
     if (!frmDM)
         return;
+    // the main window is made before the data module: the queries take its connection here
+    for (db::Dataset *ds : {&tbGoodsStore, &tbStoreByInReason, &tbStoreByOutReason, &tbWeekYK, &tbWeekCK, &fdTotal})
+        ds->setConnection(&frmDM->FDConnection1);
 
     const bool done = runStep(this, [this] {
         frmDM->execSQL(QStringLiteral("call sp_store_goods(0,0,0)"));

@@ -348,7 +348,10 @@ private slots:
         f.addDocument(19, todayAt(14), f.storeB, f.storeA, {{bolt, 25, 7.5}}, QStringLiteral("调拨入库"),
                       QStringLiteral("调拨出库"));
 
+        // as at start-up: the main window first, then the data module
+        f.dm.reset();
         TfrmMain m;
+        f.dm = std::make_unique<TfrmDM>();
         QVERIFY(m.Timer1.isActive());
         QCOMPARE(m.Timer1.interval(), 1000);
         QVERIFY(!m.panelText(1).isEmpty());  // from creation on
@@ -358,6 +361,7 @@ private slots:
         QCOMPARE(d->TotalYK->valueText(), QStringLiteral("66"));
         QCOMPARE(d->TotalCK->valueText(), QStringLiteral("42"));
         QCOMPARE(d->UpLimit->valueText(), QStringLiteral("1"));
+        QCOMPARE(f.p.shown.size(), 0);
         const QString clock = m.panelText(1);
         QTRY_VERIFY_WITH_TIMEOUT(m.panelText(1) != clock, 2500);
         QVERIFY(QDateTime::fromString(m.panelText(1), QStringLiteral("yyyy-MM-dd HH:mm:ss")).isValid());
