@@ -84,7 +84,9 @@ TfrmBaseBill::TfrmBaseBill(QWidget *parent) : TfrmBaseList(parent)
         if (row < fdDetail.loadedCount() - 1)
             m_lineIndexValid = false;
     });
-    fdgoods.fetchWhole = true;  // one goods at a time, many times over
+    // one goods at a time, many times over: read whole in one round trip, without a cursor
+    fdgoods.fetchWhole = true;
+    fdtmp.fetchWhole = true;
 
     buildHeader();
     buildStrip();

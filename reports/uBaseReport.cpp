@@ -274,12 +274,7 @@ void TfrmBaseReport::dropTree(ui::ButtonEdit *edit, db::Dataset *classes, int ga
     if (dxDBTreeView1->dataset() != classes)
         dxDBTreeView1->setDataset(classes);
     m_treeEdit = edit;
-    const QPoint at = edit->mapTo(this, QPoint(0, edit->height() + gap));
-    dxDBTreeView1->setGeometry(at.x(), at.y(), edit->width(), 260);
-    dxDBTreeView1->show();
-    dxDBTreeView1->raise();
-    dxDBTreeView1->expandAll();
-    dxDBTreeView1->setFocus(Qt::PopupFocusReason);
+    dxDBTreeView1->dropDownBelow(edit, gap, 260);
 }
 
 void TfrmBaseReport::edGoodsClassPropertiesButtonClick()
