@@ -7,6 +7,7 @@
 #include "BenchCommon.h"
 #ifdef ZELVO_BENCH_BILL
 #include "BillSave.h"
+#include "StockWindow.h"
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -151,8 +152,9 @@ void run(Database &d, const FillOptions &o)
     std::printf("  floor: raw read of that goods' lines of the month with their headers\n");
 
 #ifdef ZELVO_BENCH_BILL
-    heading("a 100-line sales issue saved through its window");
     d.exportToEnvironment();
+    stockWindowFigures(c);
+    heading("a 100-line sales issue saved through its window");
     BillSave bill;
     const BillSave::Figures f = bill.saveIssues(7, 1);
     const double raw = medianOf(7, [&](int i) { BillSave::rawSave(c, f.next + i * BillSave::kLines); });
