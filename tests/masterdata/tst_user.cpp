@@ -12,6 +12,7 @@
 #include "../core/LoginDriver.h"
 
 #include <QFile>
+#include <QStyle>
 #include <memory>
 
 namespace {
@@ -204,6 +205,44 @@ private slots:
         QCOMPARE(w->cxGrid1->model()->cellText(row, col(*w, "password")), QStringLiteral("******"));
         QVERIFY(signInAs(QStringLiteral("测试用户"), QStringLiteral("新密码")));
         QVERIFY(!signInAs(QStringLiteral("测试用户"), QStringLiteral("别的")));
+        TfrmLogin::setFiles(QString(), QString());
+    }
+
+    void passwordTypedOverAStoredOneReplacesIt_data()
+    {
+        QTest::addColumn<bool>("byKey");  // editing started by a key on the cell, else by a double click
+        QTest::newRow("key on the cell") << true;
+        QTest::newRow("double click") << false;
+    }
+    void passwordTypedOverAStoredOneReplacesIt()
+    {
+        QFETCH(bool, byKey);
+        AdminFixture f;
+        TfrmLogin::setFiles(f.dir.filePath(QStringLiteral("login.ini")), f.dir.filePath(QStringLiteral("key")));
+        f.signIn(1);
+        const int user = f.addUser(QStringLiteral("张三"), PasswordHash::make(QStringLiteral("old")));
+        auto w = shownUsers();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QTableView *v = w->cxGrid1->view();
+        const QModelIndex cell = v->model()->index(0, col(*w, "password"));
+        v->setCurrentIndex(cell);
+        if (byKey) {
+            QTest::keyClicks(v, QStringLiteral("n"));
+        } else {
+            const QPoint at = v->visualRect(cell).center();
+            QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, at);
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("n"));
+        }
+        auto *ed = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(ed);
+        QVERIFY(!ed->text().contains(QStringLiteral("pbkdf2")));
+        QCOMPARE(ed->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, ed), int('*'));
+        QTest::keyClicks(ed, QStringLiteral("ew1"));
+        QTest::keyClick(ed, Qt::Key_Tab);
+        w->btnSave->click();
+        QVERIFY(PasswordHash::verify(QStringLiteral("new1"), stored(f, user, "password").toString()));
+        QVERIFY(signInAs(QStringLiteral("张三"), QStringLiteral("new1")));
         TfrmLogin::setFiles(QString(), QString());
     }
 
