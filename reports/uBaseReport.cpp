@@ -193,6 +193,7 @@ void TfrmBaseReport::addSearchButton(int row)
     cxButton1->setAutoDefault(false);
     connect(cxButton1, &QPushButton::clicked, this, [this] { runStep(this, [this] { cxButton1Click(); }); });
     addStripItem(row, QString(), cxButton1);
+    m_strip->setAlignment(cxButton1, Qt::AlignLeft | Qt::AlignVCenter);  // its own width under a wider box
 }
 
 void TfrmBaseReport::addStockStrip()
