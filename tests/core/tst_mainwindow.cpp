@@ -156,6 +156,19 @@ private slots:
             QVERIFY2(p->contentsRect().width() >= p->fontMetrics().horizontalAdvance(p->text()), qPrintable(p->text()));
         }
         QVERIFY(QDateTime::fromString(m.panelText(1), QStringLiteral("yyyy-MM-dd HH:mm:ss")).isValid());
+        // no caption cut: the toolbar buttons, and the items of the longest group beside its scroll bar
+        for (QToolBar *bar : {m.dxBarManager1Bar1, m.dxBarManager1Bar2, m.dxBarManager1Bar3})
+            for (QToolButton *b : bar->findChildren<QToolButton *>(Qt::FindDirectChildrenOnly))
+                if (b->isVisible())
+                    QVERIFY2(b->width() >= b->sizeHint().width(), qPrintable(b->text()));
+        m.dxNavBar1->setActiveGroupIndex(3);
+        QCoreApplication::processEvents();
+        for (int i = 0; i < m.dxNavBar1->items(3).size(); ++i) {
+            QToolButton *b = m.dxNavBar1->itemButton(3, i);
+            QWidget *viewport = b->parentWidget()->parentWidget();  // the page scrolls in it
+            QVERIFY2(b->mapTo(viewport, QPoint(b->sizeHint().width(), 0)).x() <= viewport->width(),
+                     qPrintable(b->text()));
+        }
         m.hide();
     }
 

@@ -4,9 +4,8 @@
 #include "AdminFixture.h"
 
 #include "core/PasswordHash.h"
-#include "core/WindowCatalog.h"
 #include "core/uLogin.h"
-#include "masterdata/MasterdataWindows.h"
+#include "masterdata/uListEmployee.h"
 #include "masterdata/TfrmListRole.h"
 #include "masterdata/TfrmListUser.h"
 #include "../core/LoginDriver.h"
@@ -152,15 +151,12 @@ private slots:
     void employeePickerLinksTheChosenEmployee()
     {
         AdminFixture f;
-        addMasterdataWindows();
-        if (!windows::listMaker(QStringLiteral("TfrmListEmployee")))
-            QSKIP("no employee list in this build");
         f.signIn(1);
         const int user = f.addUser(QStringLiteral("张三"), QStringLiteral("pw"));
         const int emp = f.scalar(QStringLiteral("select id from tb_employee where emp_no='test'")).toInt();
         auto w = shownUsers();
         testsupport::onNextModal([&](QWidget *d) {
-            auto *picker = qobject_cast<TfrmBaseList *>(d);
+            auto *picker = qobject_cast<TfrmListEmployee *>(d);
             QVERIFY(picker);
             EndModal end{picker};
             QVERIFY(picker->FDQuery1.locate(QStringLiteral("id"), emp));
