@@ -269,7 +269,7 @@ QString Grid::indicatorText(int viewRow) const
 {
     if (m_model->isGroupRow(viewRow))
         return {};
-    return viewRow == currentViewRow() ? QStringLiteral("➤") : QString::number(viewRow + 1);
+    return viewRow == currentViewRow() ? QStringLiteral("➤") : QString::number(m_model->rowNumber(viewRow));
 }
 
 int Grid::currentViewRow() const

@@ -200,6 +200,14 @@ bool GridModel::isGroupRow(int viewRow) const
     return mapped() && viewRow >= 0 && viewRow < m_rows.size() && m_rows[viewRow].dsRow < 0;
 }
 
+int GridModel::rowNumber(int viewRow) const
+{
+    if (!mapped() || viewRow < 0 || viewRow >= m_rows.size() || m_rows[viewRow].group < 0)
+        return viewRow + 1;
+    // one group row stands before the shown rows of each group up to this one
+    return viewRow - m_rows[viewRow].group;
+}
+
 void GridModel::ensureFetched(int ds)
 {
     Changing guard(m_changing);

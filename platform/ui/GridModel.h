@@ -66,6 +66,7 @@ public:
     int dsRow(int viewRow) const;   // -1 for a group row
     int viewRow(int dsRow) const;   // -1 when not shown (filtered out, collapsed, not yet fetched)
     bool isGroupRow(int viewRow) const;
+    int rowNumber(int viewRow) const;  // 1-based among the data rows shown, group rows not counted
     void ensureFetched(int dsRow);  // hands rows to the view up to dsRow
     // Every data row that the view would show with all groups expanded, in view order.
     QVector<int> allRows() const;

@@ -179,6 +179,14 @@ private slots:
                               QStringLiteral("[分组 : 食品]"), QStringLiteral("C001")}));
         QCOMPARE(g.footerText(ColCode), QStringLiteral("总共5笔"));
         QCOMPARE(g.indicatorText(0), QString());  // a group row has no number
+        // data rows are numbered among themselves, the group rows not counted
+        QStringList numbers{QString(), QStringLiteral("1"), QStringLiteral("2"), QString(), QStringLiteral("3"),
+                            QStringLiteral("4"), QString(), QStringLiteral("5")};
+        numbers[g.currentViewRow()] = QStringLiteral("➤");
+        QStringList shown;
+        for (int r = 0; r < g.model()->rowCount(); ++r)
+            shown << g.indicatorText(r);
+        QCOMPARE(shown, numbers);
 
         // a group row collapses on its own; the current row stays the dataset's
         g.model()->toggleGroup(0);
