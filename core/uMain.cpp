@@ -114,6 +114,7 @@ void TfrmMain::FormCreate()
 {
     // the widgets' own texts in Chinese
     ui::loadWidgetTexts(getAppPath() + QStringLiteral("DevChs.ini"));
+    ui::loadQtChineseTexts();
     Timer1Timer();
 }
 

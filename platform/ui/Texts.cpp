@@ -2,8 +2,11 @@
 
 #include "platform/os/AppPath.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QTextStream>
+#include <QTranslator>
 
 namespace ui {
 
@@ -50,6 +53,21 @@ bool loadWidgetTexts(const QString &path)
     if (!found)
         return false;
     g_texts = texts;
+    return true;
+}
+
+bool loadQtChineseTexts()
+{
+    static QTranslator *loaded = nullptr;
+    if (loaded)
+        return true;
+    auto *t = new QTranslator(QCoreApplication::instance());
+    if (!t->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete t;
+        return false;
+    }
+    QCoreApplication::installTranslator(t);
+    loaded = t;
     return true;
 }
 

@@ -7,7 +7,10 @@
 #include "support/ScriptedPrompter.h"
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QDialog>
+#include <QFileDialog>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -219,6 +222,20 @@ private slots:
         QCOMPARE(ui::widgetText(QStringLiteral("NoSuchText"), QStringLiteral("x")), QStringLiteral("x"));
         QVERIFY(!ui::loadWidgetTexts(QStringLiteral("/nonexistent/DevChs.ini")));
         QCOMPARE(ui::widgetText(QStringLiteral("FindPanelClear"), QStringLiteral("Clear")), QStringLiteral("清除"));
+    }
+
+    void qtDialogsSpeakChinese()
+    {
+        QVERIFY(ui::loadQtChineseTexts());
+        QFileDialog d;
+        d.setOption(QFileDialog::DontUseNativeDialog);
+        QStringList texts;
+        for (const QAbstractButton *b : d.findChildren<QAbstractButton *>())
+            texts << b->text();
+        for (const QLabel *l : d.findChildren<QLabel *>())
+            texts << l->text();
+        QVERIFY2(texts.contains(QStringLiteral("取消")), qPrintable(texts.join(QLatin1Char('|'))));
+        QVERIFY2(!texts.contains(QStringLiteral("Cancel")), qPrintable(texts.join(QLatin1Char('|'))));
     }
 };
 
