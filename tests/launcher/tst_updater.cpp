@@ -3,6 +3,8 @@
 #include "launcher/HttpSession.h"
 #include "core/InstallSettings.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -209,8 +211,14 @@ void TestUpdater::piecesAndRanges()
 
     QCOMPARE(started.count(), 1);
     QCOMPARE(started.at(0).at(0).toLongLong(), qint64(size));
-    QCOMPARE(progress.count(), pieces);
-    QCOMPARE(progress.last().at(0).toLongLong(), qint64(size));
+    // the end of every piece, in order; a piece slow enough moves the bar in between as well
+    QList<qint64> moved;
+    for (const QList<QVariant> &p : progress)
+        moved << p.at(0).toLongLong();
+    QVERIFY(std::is_sorted(moved.begin(), moved.end()));
+    for (int i = 0; i < pieces; ++i)
+        QVERIFY(moved.contains(std::min(qint64(i + 1) * 20480, qint64(size))));
+    QCOMPARE(moved.last(), qint64(size));
     QStringList texts;
     for (const QList<QVariant> &s : status)
         texts << s.at(0).toString();
