@@ -55,13 +55,21 @@ private slots:
         QCOMPARE(f.count(QStringLiteral("select count(*) from tb_in_out_main")), 0);
     }
 
+    void aShortIssueLineAsks_data()
+    {
+        QTest::addColumn<QString>("cls");
+        for (const char *cls : {"TfrmBill_CGTK", "TfrmBill_XSCK", "TfrmBill_SCCK", "TfrmBill_LLCK", "TfrmBill_HHCK",
+                                "TfrmBill_JHCK"})
+            QTest::newRow(cls) << QString::fromLatin1(cls);
+    }
     void aShortIssueLineAsks()
     {
+        QFETCH(QString, cls);
         DocumentsFixture f;
         const int north = f.addStore(QStringLiteral("01"), QStringLiteral("北库"));
         const int goods = f.addGoods(QStringLiteral("G1"), QStringLiteral("螺丝"), QStringLiteral("6901"));
         f.addStock(north, goods, 3, 9);
-        auto w = f.open(QStringLiteral("TfrmBill_XSCK"));
+        auto w = f.open(cls);
         w->btnNew->click();
         w->FDQuery1.setValue(QStringLiteral("out_store_id"), north);
         w->edQuantity->setValue(5);
