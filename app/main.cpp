@@ -4,9 +4,11 @@
 #include "documents/DocumentWindows.h"
 #include "masterdata/MasterdataWindows.h"
 #include "reports/ReportWindows.h"
+#include "platform/os/HeapReuse.h"
 
 int main(int argc, char *argv[])
 {
+    os::keepFreedMemory();
     TApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("zelvo"));
     addMasterdataWindows();

@@ -20,6 +20,7 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QValueAxis>
+#include <iterator>
 
 namespace {
 
@@ -79,9 +80,6 @@ void fitValueAxis(QValueAxis *y, double low, double top, bool any)
 TfrmDashboard::TfrmDashboard(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("dashboard"));
-    for (db::Dataset *ds : {&tbGoodsStore, &tbStoreByInReason, &tbStoreByOutReason, &tbWeekYK, &tbWeekCK, &fdTotal})
-        if (frmDM)
-            ds->setConnection(&frmDM->FDConnection1);
     tbGoodsStore.setSql(QStringLiteral(
         "SELECT a.*,b.goods_no,b.goods_name,b.model,b.specs,b.unit,c.class_no,c.class_name from temp_store_goods a \n"
         "LEFT JOIN tb_goods b on (b.id=a.goods_id)\n"
@@ -177,6 +175,9 @@ void TfrmDashboard::initData()
     fillCharts();
     if (!frmDM)
         return;
+    // the main window is made before the data module: the queries take its connection here
+    for (db::Dataset *ds : {&tbGoodsStore, &tbStoreByInReason, &tbStoreByOutReason, &tbWeekYK, &tbWeekCK, &fdTotal})
+        ds->setConnection(&frmDM->FDConnection1);
 
     const bool done = runStep(this, [this] {
         frmDM->execSQL(QStringLiteral("call sp_store_goods(0,0,0)"));
@@ -263,7 +264,7 @@ void TfrmDashboard::fillGoodsStore()
     series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
     chart->addSeries(series);
     auto *x = new QBarCategoryAxis;
-    x->append(categories);
+    x->append(categories.isEmpty() ? QStringList{QStringLiteral(" ")} : categories);  // axes drawn when empty
     x->setLabelsFont(axisFont());
     chart->addAxis(x, Qt::AlignBottom);
     series->attachAxis(x);
@@ -286,6 +287,15 @@ void TfrmDashboard::fillPie(QChartView *view, db::Dataset &ds, const QString &re
         const int value = ds.field(valueField).index();
         for (int r = 0; r < ds.recordCount(); ++r)
             series->append(ds.valueAt(r, reason).toString(), ds.valueAt(r, value).toDouble());
+    }
+    // slices in distinct colours, not shades of one
+    static const QColor palette[] = {QColor(91, 155, 213), QColor(237, 125, 49), QColor(112, 173, 71),
+                                     QColor(255, 192, 0),  QColor(165, 105, 189), QColor(38, 166, 154),
+                                     QColor(232, 93, 117), QColor(127, 127, 127)};
+    const QList<QPieSlice *> pieces = series->slices();
+    for (int i = 0; i < pieces.size(); ++i) {
+        pieces[i]->setColor(palette[i % std::size(palette)]);
+        pieces[i]->setBorderColor(Qt::white);
     }
     series->setLabelsVisible(false);  // no captions on the slices: the legend names them
     series->setPieSize(0.8);
@@ -310,7 +320,7 @@ void TfrmDashboard::fillWeek(QChartView *view, db::Dataset &ds, const QString &q
         for (int r = 0; r < ds.recordCount(); ++r) {
             // "yyyy-mm-dd" as its day of the month: a week's seven days fit under a quarter of the tab
             const QDate d = QDate::fromString(ds.valueAt(r, day).toString(), QStringLiteral("yyyy-MM-dd"));
-            days << (d.isValid() ? QStringLiteral("%1日").arg(d.day()) : ds.valueAt(r, day).toString());
+            days << (d.isValid() ? QString::number(d.day()) : ds.valueAt(r, day).toString());
             quantity->append(r, ds.valueAt(r, q).toDouble());
             amount->append(r, ds.valueAt(r, a).toDouble());
             for (double v : {ds.valueAt(r, q).toDouble(), ds.valueAt(r, a).toDouble()})
@@ -322,7 +332,8 @@ void TfrmDashboard::fillWeek(QChartView *view, db::Dataset &ds, const QString &q
         chart->addSeries(s);
     }
     auto *x = new QBarCategoryAxis;
-    x->append(days);
+    // without a category the axis cuts its title to "..."
+    x->append(days.isEmpty() ? QStringList{QStringLiteral(" ")} : days);
     x->setTitleText(axisTitle);
     QFont tf(QStringLiteral("微软雅黑"));
     tf.setPixelSize(13);

@@ -130,6 +130,7 @@ public slots:
 protected:
     void FormCreate() override;
     void FormShow() override;
+    void FDQuery1BeforeInsert() override;
     void FDQuery1NewRecord() override;
     void FDQuery1AfterScroll() override {}
     void DataSource1StateChange() override;

@@ -99,6 +99,17 @@ void TfrmBaseBill::btnNewClick()
     }
 }
 
+// A failed save leaves its changes pending; a new document drops them, as a move to another
+// document does, so that they are never stored with it (the lines would go without their header).
+void TfrmBaseBill::FDQuery1BeforeInsert()
+{
+    TfrmBaseList::FDQuery1BeforeInsert();
+    if (FDQuery1.updatesPending() || fdDetail.updatesPending()) {
+        fdDetail.cancelUpdates();
+        FDQuery1.cancelUpdates();
+    }
+}
+
 void TfrmBaseBill::FDQuery1NewRecord()
 {
     const QString before = billGUID;
@@ -167,10 +178,12 @@ void TfrmBaseBill::btnCancelClick()
         showInfo(this, QStringLiteral("错误"), QString::fromLocal8Bit(e.what()));
     }
     // the window shows the stored document again: the one before "新增" for a new document
-    if (FDQuery1.active() && !FDQuery1.isEmpty())
+    if (FDQuery1.active() && !FDQuery1.isEmpty()) {
         billGUID = FDQuery1.field(QStringLiteral("guid")).asString();
-    else if (FDQuery1.active())
+    } else if (FDQuery1.active()) {
         billGUID.clear();
+        FisEmpty = true;  // e.g. the first document of the type, dropped after a failed save
+    }
     Fediting = false;
     setButton();
 }

@@ -152,6 +152,10 @@ void TfrmBaseBill::btnSaveClick()
         // the saved document alone, read back as stored
         runStep(this, [this] { openBill(); });
     } else {
+        // the document stays on screen with its pending changes: "修改" and "保存" apply them again,
+        // also for the first document of its type
+        if (FDQuery1.active() && !FDQuery1.isEmpty())
+            FisEmpty = false;
         showWarning(this, QStringLiteral("保存失败"), error);
     }
     Fediting = false;

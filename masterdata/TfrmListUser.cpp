@@ -1,9 +1,9 @@
 #include "TfrmListUser.h"
 
 #include "TfrmListRole.h"
+#include "uListEmployee.h"
 
 #include "core/PasswordHash.h"
-#include "core/WindowCatalog.h"
 #include "core/uBaseEdit.h"
 #include "core/uFunction.h"
 #include "core/udm.h"
@@ -166,24 +166,21 @@ void TfrmListUser::cxGrid1DBBandedTableView1depart_noPropertiesButtonClick(int d
 
 void TfrmListUser::cxGrid1DBBandedTableView1depart_noPropertiesValidate(const QVariant &typed)
 {
-    db::Result r = FDQuery1.connection()->query(
-        QStringLiteral("select id, role_no, role_name from tb_role where role_no=?"), {typed.toString()});
-    if (r.rowCount() == 0) {
+    fdRole.close();
+    fdRole.open(QStringLiteral("select id, role_no, role_name from tb_role where role_no=?"), {typed.toString()});
+    if (fdRole.isEmpty()) {
         showInfo(this, QStringLiteral("错误"), QStringLiteral("请输入正确角色编号!"));
         return;  // the cell keeps the typed text; the link stays
     }
-    setLink(QStringLiteral("role_id"), r.value(0, 0), QStringLiteral("role_no"), r.value(0, 1),
-            QStringLiteral("role_name"), r.value(0, 2));
+    setLink(QStringLiteral("role_id"), fdRole.value(QStringLiteral("id")), QStringLiteral("role_no"),
+            fdRole.value(QStringLiteral("role_no")), QStringLiteral("role_name"), fdRole.value(QStringLiteral("role_name")));
 }
 
 void TfrmListUser::cxGrid1DBBandedTableView1position_noPropertiesButtonClick(int dsRow)
 {
     cxGrid1->cancelEditor();
-    const windows::ListMaker make = windows::listMaker(QStringLiteral("TfrmListEmployee"));
-    if (!make)
-        return;
     runStep(this, [&] {
-        std::unique_ptr<TfrmBaseList> picker(make(this));
+        std::unique_ptr<TfrmListEmployee> picker(TfrmBaseList::create<TfrmListEmployee>(this));
         picker->setSelectmode(true);
         if (picker->exec() != QDialog::Accepted || !editRow(dsRow))
             return;
@@ -195,12 +192,12 @@ void TfrmListUser::cxGrid1DBBandedTableView1position_noPropertiesButtonClick(int
 
 void TfrmListUser::cxGrid1DBBandedTableView1position_noPropertiesValidate(const QVariant &typed)
 {
-    db::Result r = FDQuery1.connection()->query(
-        QStringLiteral("select id, emp_no, emp_name from tb_employee where emp_no=?"), {typed.toString()});
-    if (r.rowCount() == 0) {
+    fdRole.close();
+    fdRole.open(QStringLiteral("select id, emp_no, emp_name from tb_employee where emp_no=?"), {typed.toString()});
+    if (fdRole.isEmpty()) {
         showInfo(this, QStringLiteral("错误"), QStringLiteral("请输入正确职员编号!"));
         return;
     }
-    setLink(QStringLiteral("emp_id"), r.value(0, 0), QStringLiteral("emp_no"), r.value(0, 1),
-            QStringLiteral("emp_name"), r.value(0, 2));
+    setLink(QStringLiteral("emp_id"), fdRole.value(QStringLiteral("id")), QStringLiteral("emp_no"),
+            fdRole.value(QStringLiteral("emp_no")), QStringLiteral("emp_name"), fdRole.value(QStringLiteral("emp_name")));
 }

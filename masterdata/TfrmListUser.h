@@ -28,7 +28,7 @@ private:
     // Sets the row's link fields without running the code look-ups.
     void setLink(const QString &idField, const QVariant &id, const QString &noField, const QVariant &no,
                  const QString &nameField, const QVariant &name);
-    // Opens a picker made by the window catalog; the picker's dataset when it closed with OK.
+    // Puts the row a picker answered for into editing; false when the list is closed.
     bool editRow(int dsRow);
     bool m_linking = false;
     bool m_passwordTyped = false;

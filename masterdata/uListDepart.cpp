@@ -16,7 +16,7 @@ TfrmListDepart::TfrmListDepart(QWidget *parent) : TfrmBaseList(parent)
     cxGrid1->addColumn(column(QStringLiteral("部门编号"), QStringLiteral("depart_no"), 100));
     cxGrid1->addColumn(column(QStringLiteral("部门名称"), QStringLiteral("depart_name"), 200));
     cxGrid1->addColumn(column(QStringLiteral("拼音码"), QStringLiteral("pym"), 100));
-    cxGrid1->addColumn(column(QStringLiteral("创建时间"), QStringLiteral("create_date"), 150, EditorKind::Text, true));
+    cxGrid1->addColumn(column(QStringLiteral("创建时间"), QStringLiteral("create_date"), 160, EditorKind::Text, true));
     cxGrid1->addColumn(column(QStringLiteral("停用"), QStringLiteral("is_stop"), 60, EditorKind::CheckBox));
     store.addGrid(QStringLiteral("cxGrid1DBBandedTableView1"), cxGrid1);
     FDQuery1.BeforePost = [this](db::Dataset &) { FDQuery1BeforePost(); };

@@ -25,7 +25,7 @@ TfrmListEmployee::TfrmListEmployee(QWidget *parent) : TfrmBaseList(parent)
     cxGrid1->addColumn(column(QStringLiteral("职员编号"), QStringLiteral("emp_no"), 100));
     cxGrid1->addColumn(column(QStringLiteral("职员名称"), QStringLiteral("emp_name"), 150));
     cxGrid1->addColumn(column(QStringLiteral("拼音码"), QStringLiteral("pym"), 100));
-    cxGrid1->addColumn(column(QStringLiteral("创建时间"), QStringLiteral("create_date"), 150, EditorKind::Text, true));
+    cxGrid1->addColumn(column(QStringLiteral("创建时间"), QStringLiteral("create_date"), 160, EditorKind::Text, true));
     cxGrid1->addColumn(column(QStringLiteral("停用"), QStringLiteral("is_stop"), 60, EditorKind::CheckBox));
     cxGrid1->setGroupBoxVisible(true);
     store.addGrid(QStringLiteral("cxGrid1DBBandedTableView1"), cxGrid1);

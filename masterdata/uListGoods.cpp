@@ -32,7 +32,7 @@ TfrmListGoods::TfrmListGoods(QWidget *parent) : TfrmListTree(parent)
     cxGrid1->addColumn(column(QStringLiteral("型号"), QStringLiteral("model"), 100));
     cxGrid1->addColumn(column(QStringLiteral("规格"), QStringLiteral("specs"), 100));
     cxGrid1->addColumn(column(QStringLiteral("所属分类"), QStringLiteral("class_name"), 110, EditorKind::Text, true));
-    cxGrid1->addColumn(column(QStringLiteral("创建日期"), QStringLiteral("create_date"), 150, EditorKind::Text, true));
+    cxGrid1->addColumn(column(QStringLiteral("创建日期"), QStringLiteral("create_date"), 160, EditorKind::Text, true));
     cxGrid1->addColumn(column(QStringLiteral("停用"), QStringLiteral("is_stop"), 50, EditorKind::CheckBox));
     store.addGrid(QStringLiteral("cxGrid1DBBandedTableView1"), cxGrid1);
     FDQuery1.BeforePost = [this](db::Dataset &) { FDQuery1BeforePost(); };

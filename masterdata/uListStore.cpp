@@ -16,7 +16,7 @@ TfrmListStore::TfrmListStore(QWidget *parent) : TfrmBaseList(parent)
     cxGrid1->addColumn(column(QStringLiteral("仓库编号"), QStringLiteral("store_no"), 100));
     cxGrid1->addColumn(column(QStringLiteral("仓库名称"), QStringLiteral("store_name"), 200));
     cxGrid1->addColumn(column(QStringLiteral("拼音码"), QStringLiteral("pym"), 100, EditorKind::Text, true));
-    cxGrid1->addColumn(column(QStringLiteral("创建时间"), QStringLiteral("create_date"), 150));
+    cxGrid1->addColumn(column(QStringLiteral("创建时间"), QStringLiteral("create_date"), 160));
     cxGrid1->addColumn(column(QStringLiteral("停用"), QStringLiteral("is_stop"), 60, EditorKind::CheckBox));
     store.addGrid(QStringLiteral("cxGrid1DBBandedTableView1"), cxGrid1);
     FDQuery1.BeforePost = [this](db::Dataset &) { FDQuery1BeforePost(); };

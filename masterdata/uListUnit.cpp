@@ -15,7 +15,7 @@ TfrmListUnit::TfrmListUnit(QWidget *parent) : TfrmBaseList(parent)
     FDQuery1.setSql(QStringLiteral("select * from tb_unit where del=0"));
     cxGrid1->addColumn(column(QStringLiteral("计量单位名称"), QStringLiteral("unit_name"), 200));
     cxGrid1->addColumn(column(QStringLiteral("拼音码"), QStringLiteral("pym"), 100));
-    cxGrid1->addColumn(column(QStringLiteral("创建时间"), QStringLiteral("create_date"), 150, EditorKind::Text, true));
+    cxGrid1->addColumn(column(QStringLiteral("创建时间"), QStringLiteral("create_date"), 160, EditorKind::Text, true));
     cxGrid1->addColumn(column(QStringLiteral("停用"), QStringLiteral("is_stop"), 60, EditorKind::CheckBox));
     store.addGrid(QStringLiteral("cxGrid1DBBandedTableView1"), cxGrid1);
     FDQuery1.BeforePost = [this](db::Dataset &) { FDQuery1BeforePost(); };

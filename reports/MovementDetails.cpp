@@ -24,7 +24,7 @@ TfrmMovementDetail::TfrmMovementDetail(const DetailMember &m, QWidget *parent) :
     cxGrid1->addBand(QStringLiteral("单据"));
     auto key = [&] { addReportColumn(QString::fromUtf8(m.keyCaption), keyNameField(m.rows), 150); };
     auto bill = [&] {
-        addReportColumn(QStringLiteral("单号"), QStringLiteral("bill_no"), 150);
+        addReportColumn(QStringLiteral("单号"), QStringLiteral("bill_no"), 170);
         addReportColumn(QStringLiteral("开单日期"), QStringLiteral("create_date"), 160);
         addReportColumn(QStringLiteral("业务类型"), QStringLiteral("reason"), 90);
     };

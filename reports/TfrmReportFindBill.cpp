@@ -90,7 +90,7 @@ TfrmReportFindBill::TfrmReportFindBill(QWidget *parent) : TfrmBaseReport(parent)
     fdDepart.readOnly = true;
 
     addReportColumn(QStringLiteral("日期"), QStringLiteral("create_date"), 160);
-    addReportColumn(QStringLiteral("单号"), QStringLiteral("bill_no"), 150);
+    addReportColumn(QStringLiteral("单号"), QStringLiteral("bill_no"), 170);
     addReportColumn(QStringLiteral("单据类型"), QStringLiteral("sign"), 90, 0, false,
                     [](const QVariant &v) { return v.isNull() ? QString() : signText(v.toInt()); });
     addReportColumn(QStringLiteral("开单"), QStringLiteral("crater_name"), 90);

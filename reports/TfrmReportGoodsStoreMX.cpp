@@ -25,7 +25,7 @@ TfrmReportGoodsStoreMX::TfrmReportGoodsStoreMX(QWidget *parent) : TfrmBaseReport
     const int bill = cxGrid1->addBand(QStringLiteral("单据"));
     addReportColumn(QStringLiteral("业务类型"), QStringLiteral("reason"), 80, bill);
     addReportColumn(QStringLiteral("开单日期"), QStringLiteral("create_date"), 90, bill);
-    addReportColumn(QStringLiteral("单号"), QStringLiteral("bill_no"), 150, bill);
+    addReportColumn(QStringLiteral("单号"), QStringLiteral("bill_no"), 170, bill);
     addReportColumn(QStringLiteral("对方单位"), QStringLiteral("customer"), 120, bill);
     addReportColumn(QStringLiteral("开单"), QStringLiteral("creator"), 70, bill);
     addReportColumn(QStringLiteral("仓库"), QStringLiteral("store_name"), 80, bill);

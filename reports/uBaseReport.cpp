@@ -193,6 +193,7 @@ void TfrmBaseReport::addSearchButton(int row)
     cxButton1->setAutoDefault(false);
     connect(cxButton1, &QPushButton::clicked, this, [this] { runStep(this, [this] { cxButton1Click(); }); });
     addStripItem(row, QString(), cxButton1);
+    m_strip->setAlignment(cxButton1, Qt::AlignLeft | Qt::AlignVCenter);  // its own width under a wider box
 }
 
 void TfrmBaseReport::addStockStrip()
@@ -274,12 +275,7 @@ void TfrmBaseReport::dropTree(ui::ButtonEdit *edit, db::Dataset *classes, int ga
     if (dxDBTreeView1->dataset() != classes)
         dxDBTreeView1->setDataset(classes);
     m_treeEdit = edit;
-    const QPoint at = edit->mapTo(this, QPoint(0, edit->height() + gap));
-    dxDBTreeView1->setGeometry(at.x(), at.y(), edit->width(), 260);
-    dxDBTreeView1->show();
-    dxDBTreeView1->raise();
-    dxDBTreeView1->expandAll();
-    dxDBTreeView1->setFocus(Qt::PopupFocusReason);
+    dxDBTreeView1->dropDownBelow(edit, gap, 260);
 }
 
 void TfrmBaseReport::edGoodsClassPropertiesButtonClick()

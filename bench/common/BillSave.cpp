@@ -7,6 +7,7 @@
 #include "core/udm.h"
 #include "documents/DocumentWindows.h"
 #include "documents/uBaseBill.h"
+#include "platform/os/HeapReuse.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QApplication>
@@ -32,6 +33,7 @@ SignedIn::~SignedIn() = default;
 
 int runOverFill(const char *name, int argc, char **argv, const std::function<int(db::Connection &)> &body)
 {
+    os::keepFreedMemory();  // as the client does
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir dir;

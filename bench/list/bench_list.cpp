@@ -4,6 +4,7 @@
 
 #include "core/uBaseList.h"
 #include "core/udm.h"
+#include "platform/os/HeapReuse.h"
 #include "platform/ui/Grid.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestDatabase.h"
@@ -119,6 +120,7 @@ void rawFirstSet(MYSQL *m, const QByteArray &sql, unsigned long set)
 
 int main(int argc, char **argv)
 {
+    os::keepFreedMemory();  // as the client does
     QApplication app(argc, argv);
     QTemporaryDir dir;
     QDir::setCurrent(dir.path());  // layouts go to a scratch folder

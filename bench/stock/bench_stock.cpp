@@ -7,12 +7,15 @@
 #include "BenchCommon.h"
 #ifdef ZELVO_BENCH_BILL
 #include "BillSave.h"
+#include "StockWindow.h"
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #else
 #include <QCoreApplication>
 #endif
+
+#include "platform/os/HeapReuse.h"
 
 #include <QRandomGenerator>
 
@@ -61,13 +64,24 @@ void run(Database &d, const FillOptions &o)
         rawRead(c, "select * from temp_store_goods");
     });
     printAgainst("sp_store_goods(0,'0',0) + raw read of its rows", all, floorRead, "<= x2");
-    const double allClient = medianOf(7, [&](int) {
+    const QString windowSql = QStringLiteral(
+        "select a.*, b.goods_no, b.goods_name, b.model, b.specs, b.unit, c.class_no, c.class_name "
+        "from temp_store_goods a left join tb_goods b on b.id=a.goods_id "
+        "left join tb_goods_class c on c.id=b.class_id where a.quantity <> 0");
+    auto windowRun = [&](int) {
         c.exec(QStringLiteral("call sp_store_goods(?,?,?)"), {0, QStringLiteral("0"), 0});
-        c.query(QStringLiteral("select a.*, b.goods_no, b.goods_name, b.model, b.specs, b.unit, c.class_no, c.class_name "
-                               "from temp_store_goods a left join tb_goods b on b.id=a.goods_id "
-                               "left join tb_goods_class c on c.id=b.class_id where a.quantity <> 0"));
+        c.query(windowSql);
+    };
+    // the first read of the process takes its memory from the system; later ones reuse it
+    const double firstClient = medianOf(1, windowRun);
+    const double windowFloor = medianOf(7, [&](int) {
+        c.exec(QStringLiteral("call sp_store_goods(?,?,?)"), {0, QStringLiteral("0"), 0});
+        rawRead(c, windowSql.toUtf8());
     });
-    print("  the stock window's run: call + its query through the client layer", allClient);
+    print("floor: call + raw read of the stock window's query (goods and categories joined)", windowFloor);
+    printAgainst("  the stock window's run: call + its query through the client layer", medianOf(7, windowRun),
+                 windowFloor, "<= x2");
+    printAgainst("  the same, the first read of this process", firstClient, windowFloor, "-");
 
     heading("stock check of one document line");
     const double floorKey = medianOf(1001, [&](int) {
@@ -138,8 +152,9 @@ void run(Database &d, const FillOptions &o)
     std::printf("  floor: raw read of that goods' lines of the month with their headers\n");
 
 #ifdef ZELVO_BENCH_BILL
-    heading("a 100-line sales issue saved through its window");
     d.exportToEnvironment();
+    stockWindowFigures(c);
+    heading("a 100-line sales issue saved through its window");
     BillSave bill;
     const BillSave::Figures f = bill.saveIssues(7, 1);
     const double raw = medianOf(7, [&](int i) { BillSave::rawSave(c, f.next + i * BillSave::kLines); });
@@ -157,6 +172,7 @@ void run(Database &d, const FillOptions &o)
 
 int main(int argc, char **argv)
 {
+    os::keepFreedMemory();  // as the client does
 #ifdef ZELVO_BENCH_BILL
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -408,23 +408,33 @@ Result Connection::runText(const QByteArray &sql, bool wantRows)
     Result out;
     bool first = true;
     do {
-        MYSQL_RES *res = mysql_store_result(m_mysql);
-        if (res) {
-            if (first && wantRows) {
-                const unsigned n = mysql_num_fields(res);
-                MYSQL_FIELD *fields = mysql_fetch_fields(res);
-                out.columns.reserve(int(n));
+        if (first && wantRows && mysql_field_count(m_mysql) > 0) {
+            // the rows are converted as they arrive, without a stored copy of the whole result
+            MYSQL_RES *res = mysql_use_result(m_mysql);
+            if (!res)
+                fail();
+            const unsigned n = mysql_num_fields(res);
+            MYSQL_FIELD *fields = mysql_fetch_fields(res);
+            out.columns.reserve(int(n));
+            for (unsigned i = 0; i < n; ++i)
+                out.columns.append(columnOf(fields[i]));
+            while (MYSQL_ROW row = mysql_fetch_row(res)) {
+                unsigned long *lens = mysql_fetch_lengths(res);
+                QVector<QVariant> r(static_cast<qsizetype>(n));
                 for (unsigned i = 0; i < n; ++i)
-                    out.columns.append(columnOf(fields[i]));
-                out.rows.reserve(int(mysql_num_rows(res)));
-                while (MYSQL_ROW row = mysql_fetch_row(res)) {
-                    unsigned long *lens = mysql_fetch_lengths(res);
-                    QVector<QVariant> r(static_cast<qsizetype>(n));
-                    for (unsigned i = 0; i < n; ++i)
-                        r[int(i)] = fromText(out.columns[int(i)], row[i], lens[i]);
-                    out.rows.append(std::move(r));
-                }
+                    r[int(i)] = fromText(out.columns[int(i)], row[i], lens[i]);
+                out.rows.append(std::move(r));
             }
+            const bool broken = mysql_errno(m_mysql) != 0;
+            if (broken) {
+                const Error e(QString::fromUtf8(mysql_error(m_mysql)), int(mysql_errno(m_mysql)));
+                mysql_free_result(res);
+                raise(e);
+            }
+            out.affectedRows = quint64(out.rows.size());
+            mysql_free_result(res);
+            first = false;
+        } else if (MYSQL_RES *res = mysql_store_result(m_mysql)) {
             if (first)
                 out.affectedRows = mysql_num_rows(res);
             mysql_free_result(res);

@@ -155,6 +155,7 @@ QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
     case EditorKind::Password: {
         auto *e = new QLineEdit(parent);
         e->setEchoMode(QLineEdit::Password);
+        e->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));  // typed characters as "*"
         w = e;
         break;
     }

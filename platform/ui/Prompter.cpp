@@ -1,5 +1,6 @@
 #include "Prompter.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QLabel>
@@ -18,25 +19,43 @@ Prompter &Prompter::instance() { return *g_current; }
 
 void Prompter::install(Prompter *p) { g_current = p ? p : &g_standard; }
 
+namespace {
+// A message box with the buttons in Chinese (Qt's own texts are English without its translations).
+QMessageBox::StandardButton showBox(QWidget *owner, QMessageBox::Icon icon, const QString &title, const QString &text,
+                                    QMessageBox::StandardButtons buttons,
+                                    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton)
+{
+    QMessageBox box(icon, title, text, buttons, owner);
+    const std::pair<QMessageBox::StandardButton, const char16_t *> texts[] = {
+        {QMessageBox::Ok, u"确定"}, {QMessageBox::Yes, u"是"}, {QMessageBox::No, u"否"}};
+    for (const auto &[button, caption] : texts)
+        if (QAbstractButton *b = box.button(button))
+            b->setText(QString::fromUtf16(caption));
+    if (defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(defaultButton);
+    return QMessageBox::StandardButton(box.exec());
+}
+}  // namespace
+
 void Prompter::warning(QWidget *owner, const QString &title, const QString &text)
 {
-    QMessageBox::warning(owner, title, text);
+    showBox(owner, QMessageBox::Warning, title, text, QMessageBox::Ok);
 }
 
 void Prompter::info(QWidget *owner, const QString &title, const QString &text)
 {
-    QMessageBox::information(owner, title, text);
+    showBox(owner, QMessageBox::Information, title, text, QMessageBox::Ok);
 }
 
 bool Prompter::question(QWidget *owner, const QString &title, const QString &text)
 {
-    return QMessageBox::question(owner, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+    return showBox(owner, QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
            == QMessageBox::Yes;
 }
 
 void Prompter::error(QWidget *owner, const QString &title, const QString &text)
 {
-    QMessageBox::critical(owner, title, text);
+    showBox(owner, QMessageBox::Critical, title, text, QMessageBox::Ok);
 }
 
 void Prompter::notice(QWidget *owner, const QString &title, const QString &text)

@@ -117,7 +117,7 @@ QStringList ranking(TfrmDashboard *d)
     if (!s || !x)
         return {QStringLiteral("no chart")};
     const QList<QBarSet *> sets = s->barSets();
-    for (int i = 0; i < x->count(); ++i) {
+    for (int i = 0; i < sets[0]->count(); ++i) {
         QString name = x->at(i);
         name.remove(QChar(0x200B));
         out << name + QLatin1Char('=') + QString::number(sets[0]->at(i)) + QLatin1Char('/')
@@ -172,7 +172,7 @@ private slots:
                                         QStringLiteral("0"), QStringLiteral("32.5"), QStringLiteral("32.5")}));
         QCOMPARE(slices(d->chartInReason), QStringList{QStringLiteral("采购入库=32.5")});
         QCOMPARE(slices(d->chartOutReason), (QStringList{QStringLiteral("销售出库=30"), QStringLiteral("领料出库=2.5")}));
-        const QString today = QStringLiteral("%1日").arg(QDate::currentDate().day());
+        const QString today = QString::number(QDate::currentDate().day());
         QCOMPARE(weekPoints(d->chartWeekYK), QStringList{today + QStringLiteral(":32.5/75")});
         QCOMPARE(weekPoints(d->chartWeekCK), QStringList{today + QStringLiteral(":32.5/80")});
         QCOMPARE(ranking(d), (QStringList{QStringLiteral("螺栓=90/225"), QStringLiteral("螺母=10/20")}));
@@ -213,8 +213,8 @@ private slots:
         QCOMPARE(d->TotalYK->valueText(), QStringLiteral("7"));
         QCOMPARE(slices(d->chartInReason), QStringList{QStringLiteral("采购入库=7")});
         // the week: from this moment a week back, by day; nine days ago is out
-        const QString today = QStringLiteral("%1日").arg(QDate::currentDate().day());
-        const QString twoDaysAgo = QStringLiteral("%1日").arg(QDate::currentDate().addDays(-2).day());
+        const QString today = QString::number(QDate::currentDate().day());
+        const QString twoDaysAgo = QString::number(QDate::currentDate().addDays(-2).day());
         QCOMPARE(weekPoints(d->chartWeekYK),
                  (QStringList{twoDaysAgo + QStringLiteral(":1/2"), today + QStringLiteral(":12/24")}));
         QCOMPARE(d->TotalQuantity->valueText(), QStringLiteral("113"));
@@ -348,7 +348,10 @@ private slots:
         f.addDocument(19, todayAt(14), f.storeB, f.storeA, {{bolt, 25, 7.5}}, QStringLiteral("调拨入库"),
                       QStringLiteral("调拨出库"));
 
+        // as at start-up: the main window first, then the data module
+        f.dm.reset();
         TfrmMain m;
+        f.dm = std::make_unique<TfrmDM>();
         QVERIFY(m.Timer1.isActive());
         QCOMPARE(m.Timer1.interval(), 1000);
         QVERIFY(!m.panelText(1).isEmpty());  // from creation on
@@ -358,6 +361,7 @@ private slots:
         QCOMPARE(d->TotalYK->valueText(), QStringLiteral("66"));
         QCOMPARE(d->TotalCK->valueText(), QStringLiteral("42"));
         QCOMPARE(d->UpLimit->valueText(), QStringLiteral("1"));
+        QCOMPARE(f.p.shown.size(), 0);
         const QString clock = m.panelText(1);
         QTRY_VERIFY_WITH_TIMEOUT(m.panelText(1) != clock, 2500);
         QVERIFY(QDateTime::fromString(m.panelText(1), QStringLiteral("yyyy-MM-dd HH:mm:ss")).isValid());

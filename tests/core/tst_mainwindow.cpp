@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabBar>
@@ -404,6 +405,38 @@ private slots:
         QTest::keyClick(inGrid, Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), inGrid);
         m.hide();
+    }
+
+    void exitAsksWithChineseButtons()
+    {
+        BaseWindowsFixture f;
+        TfrmMain m;
+        bool closed = false;
+        connect(&m, &TfrmMain::closed, this, [&] { closed = true; });
+        ui::Prompter::install(nullptr);  // the real message box
+        auto answer = [&](const QString &button) {
+            QString text;
+            QStringList buttons;
+            testsupport::onNextModal([&](QWidget *w) {
+                auto *box = qobject_cast<QMessageBox *>(w);
+                QVERIFY(box);
+                text = box->text();
+                for (QAbstractButton *b : box->buttons())
+                    buttons << b->text();
+                for (QAbstractButton *b : box->buttons())
+                    if (b->text() == button)
+                        b->click();
+            });
+            m.dxBarLargeButton13->trigger();
+            QCOMPARE(text, QStringLiteral("确定要退出系统吗？"));
+            buttons.sort();
+            QCOMPARE(buttons, (QStringList{QStringLiteral("否"), QStringLiteral("是")}));
+        };
+        answer(QStringLiteral("否"));
+        QVERIFY(!closed);
+        answer(QStringLiteral("是"));
+        ui::Prompter::install(&f.p);
+        QVERIFY(closed);
     }
 
     void navigationLayoutIsSavedAndRestored()

@@ -190,13 +190,20 @@ private slots:
                  (QStringList{QStringLiteral("浏览"), QStringLiteral("新增"), QStringLiteral("修改")}));
     }
 
+    void aFailureWhileApplyingTheLinesStoresNothingAndASecondSaveStoresAll_data()
+    {
+        QTest::addColumn<bool>("firstOfType");
+        QTest::newRow("after a stored document") << false;
+        QTest::newRow("the first document of the type") << true;
+    }
     void aFailureWhileApplyingTheLinesStoresNothingAndASecondSaveStoresAll()
     {
+        QFETCH(bool, firstOfType);
         DocumentsFixture f;
         const int north = f.addStore(QStringLiteral("01"), QStringLiteral("北库"));
         f.addGoods(QStringLiteral("G1"), QStringLiteral("螺丝"), QStringLiteral("6901"), 2);
         f.addGoods(QStringLiteral("G2"), QStringLiteral("螺母"), QStringLiteral("6902"), 3);
-        const int before = f.storeDocument(0, north, 0, {}, QStringLiteral("OLD"));
+        const int before = firstOfType ? 0 : f.storeDocument(0, north, 0, {}, QStringLiteral("OLD"));
         auto w = f.open(QStringLiteral("TfrmBill_CGYK"));
         w->btnNew->click();
         const QString guid = w->billGUID;
@@ -209,9 +216,10 @@ private slots:
         w->btnSave->click();
         QCOMPARE(f.p.last().title, QStringLiteral("保存失败"));
         QVERIFY(f.p.last().text.contains(QStringLiteral("line refused")));
-        QCOMPARE(f.count(QStringLiteral("select count(*) from tb_in_out_main")), 1);
+        QCOMPARE(f.count(QStringLiteral("select count(*) from tb_in_out_main")), firstOfType ? 0 : 1);
         QCOMPARE(f.count(QStringLiteral("select count(*) from tb_in_out_detail")), 0);
         QVERIFY(!w->editing());
+        QVERIFY(w->btnEdit->isEnabled());
         QVERIFY(w->FDQuery1.updatesPending());
         QCOMPARE(w->fdDetail.pendingCount(), 2);
         QCOMPARE(w->fdDetail.recordCount(), 2);
@@ -224,6 +232,74 @@ private slots:
         QCOMPARE(f.count(QStringLiteral("select count(*) from tb_in_out_detail where guid=?"), {guid}), 2);
         QCOMPARE(w->billID, f.count(QStringLiteral("select id from tb_in_out_main where guid=?"), {guid}));
         QVERIFY(w->billID > before);
+    }
+
+    // After a failed save, "修改" then "取消" drops the pending document and gives its number back.
+    void aFailedNewDocumentIsDroppedByEditThenCancel_data()
+    {
+        QTest::addColumn<bool>("firstOfType");
+        QTest::newRow("after a stored document") << false;
+        QTest::newRow("the first document of the type") << true;
+    }
+    void aFailedNewDocumentIsDroppedByEditThenCancel()
+    {
+        QFETCH(bool, firstOfType);
+        DocumentsFixture f;
+        const int north = f.addStore(QStringLiteral("01"), QStringLiteral("北库"));
+        f.addGoods(QStringLiteral("G1"), QStringLiteral("螺丝"), QStringLiteral("6901"), 2);
+        const int before = firstOfType ? 0 : f.storeDocument(0, north, 0, {}, QStringLiteral("OLD"));
+        auto w = f.open(QStringLiteral("TfrmBill_CGYK"));
+        w->btnNew->click();
+        const QString number = w->FDQuery1.value(QStringLiteral("bill_no")).toString();
+        w->FDQuery1.setValue(QStringLiteral("in_store_id"), north);
+        DocumentsFixture::scan(*w, QStringLiteral("6901"));
+        f.c->exec(QStringLiteral("create trigger trg_fail before insert on tb_in_out_main for each row "
+                                 "signal sqlstate '45000' set message_text = 'header refused'"));
+        w->btnSave->click();
+        QCOMPARE(f.p.last().title, QStringLiteral("保存失败"));
+        w->btnEdit->click();
+        QVERIFY(w->btnCancel->isEnabled());
+        w->btnCancel->click();
+        QVERIFY(!w->editing());
+        QCOMPARE(f.count(QStringLiteral("select count(*) from tb_bill_no where bill_no=?"), {number}), 0);
+        QVERIFY(!w->FDQuery1.updatesPending() && !w->fdDetail.updatesPending());
+        QCOMPARE(w->FDQuery1.recordCount(), firstOfType ? 0 : 1);
+        if (!firstOfType)
+            QCOMPARE(w->FDQuery1.value(QStringLiteral("id")).toInt(), before);
+        QCOMPARE(w->fdDetail.recordCount(), 0);
+    }
+
+    // A failed document is not stored along with the next new one, nor its header without its lines.
+    void aNewDocumentAfterAFailedSaveDropsTheFailedOne()
+    {
+        DocumentsFixture f;
+        const int north = f.addStore(QStringLiteral("01"), QStringLiteral("北库"));
+        f.addGoods(QStringLiteral("G1"), QStringLiteral("螺丝"), QStringLiteral("6901"), 2);
+        const int g2 = f.addGoods(QStringLiteral("G2"), QStringLiteral("螺母"), QStringLiteral("6902"), 3);
+        f.storeDocument(0, north, 0, {}, QStringLiteral("OLD"));
+        auto w = f.open(QStringLiteral("TfrmBill_CGYK"));
+        w->btnNew->click();
+        const QString failed = w->FDQuery1.value(QStringLiteral("bill_no")).toString();
+        w->FDQuery1.setValue(QStringLiteral("in_store_id"), north);
+        DocumentsFixture::scan(*w, QStringLiteral("6901"));
+        f.c->exec(QStringLiteral("create trigger trg_fail before insert on tb_in_out_main for each row "
+                                 "signal sqlstate '45000' set message_text = 'header refused'"));
+        w->btnSave->click();
+        QCOMPARE(f.p.last().title, QStringLiteral("保存失败"));
+        f.c->exec(QStringLiteral("drop trigger trg_fail"));
+        w->btnNew->click();
+        QCOMPARE(w->FDQuery1.recordCount(), 2);  // the stored one and the new one
+        QCOMPARE(w->fdDetail.recordCount(), 0);
+        w->FDQuery1.setValue(QStringLiteral("in_store_id"), north);
+        DocumentsFixture::scan(*w, QStringLiteral("6902"));
+        w->btnSave->click();
+        QCOMPARE(f.p.last().kind, QStringLiteral("notice"));
+        QCOMPARE(f.count(QStringLiteral("select count(*) from tb_in_out_main")), 2);
+        QCOMPARE(f.count(QStringLiteral("select count(*) from tb_in_out_main where bill_no=?"), {failed}), 0);
+        QCOMPARE(f.count(QStringLiteral("select goods_id from tb_in_out_detail")), g2);
+        QCOMPARE(f.count(QStringLiteral("select count(*) from tb_in_out_detail")), 1);
+        // like a document dropped by closing the window, its number stays reserved
+        QCOMPARE(f.count(QStringLiteral("select count(*) from tb_bill_no where bill_no=?"), {failed}), 1);
     }
 
     void saveAndDeleteNeedTheirRights_data()

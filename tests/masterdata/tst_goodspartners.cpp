@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QToolButton>
 #include <QPushButton>
 #include <memory>
@@ -181,7 +182,10 @@ private slots:
             for (int i = 0; i < unit->count(); ++i)
                 units << unit->itemText(i);
             ed->FDQuery1.setValue(QStringLiteral("goods_name"), QStringLiteral("锤子"));
-            ed->FDQuery1.setValue(QStringLiteral("unit"), QStringLiteral("把"));  // typed, not in the list
+            // typed into the combo, not one of its items
+            unit->lineEdit()->setFocus();
+            QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("把"));
+            QApplication::sendEvent(unit->lineEdit(), &key);
             ed->btnsave->click();
         });
         w->btnNew->click();

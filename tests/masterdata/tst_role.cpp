@@ -5,6 +5,9 @@
 
 #include "masterdata/TfrmEditRoleRight.h"
 #include "masterdata/TfrmListRole.h"
+#include "core/PasswordHash.h"
+#include "core/uLogin.h"
+#include "../core/LoginDriver.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -265,12 +268,27 @@ private slots:
         QCOMPARE(f.count(QStringLiteral("tb_role_rights"), QStringLiteral("role_id=?"), {role}), shownRows);
     }
 
-    void pickerLeavesOutStoppedRoles()
+    void stoppedRoleLeftOutOfThePickerButItsUsersSignIn()
     {
         AdminFixture f;
+        TfrmLogin::setFiles(f.dir.filePath(QStringLiteral("login.ini")), f.dir.filePath(QStringLiteral("key")));
         f.signIn(1);
         const int stopped = f.addRole(QStringLiteral("停用角色"));
         f.c->exec(QStringLiteral("update tb_role set is_stop=1 where id=?"), {stopped});
+        f.addRight(stopped, QStringLiteral("仓库"), true);
+        f.addUser(QStringLiteral("张三"), PasswordHash::make(QStringLiteral("pw")), stopped);
+        {
+            TfrmLogin login;
+            Attempt a;
+            typeAndOk(&login, QStringLiteral("张三"), QStringLiteral("pw"), false, &a);
+            QVERIFY(!a.stayedOpen);
+            QCOMPARE(login.result(), int(QDialog::Accepted));
+        }
+        QCOMPARE(frmDM->user->role_id, stopped);
+        QVERIFY(frmDM->checkUserRight(QStringLiteral("仓库"), QStringLiteral("can_read")));
+        QVERIFY(!frmDM->checkUserRight(QStringLiteral("部门"), QStringLiteral("can_read")));
+        TfrmLogin::setFiles(QString(), QString());
+        f.signIn(1);
         auto docked = shownRoles();
         QVERIFY(rowOf(*docked, stopped) >= 0);
         std::unique_ptr<TfrmListRole> picker(TfrmBaseList::create<TfrmListRole>(nullptr));

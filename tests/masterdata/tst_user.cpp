@@ -4,14 +4,14 @@
 #include "AdminFixture.h"
 
 #include "core/PasswordHash.h"
-#include "core/WindowCatalog.h"
 #include "core/uLogin.h"
-#include "masterdata/MasterdataWindows.h"
+#include "masterdata/uListEmployee.h"
 #include "masterdata/TfrmListRole.h"
 #include "masterdata/TfrmListUser.h"
 #include "../core/LoginDriver.h"
 
 #include <QFile>
+#include <QStyle>
 #include <memory>
 
 namespace {
@@ -151,15 +151,12 @@ private slots:
     void employeePickerLinksTheChosenEmployee()
     {
         AdminFixture f;
-        addMasterdataWindows();
-        if (!windows::listMaker(QStringLiteral("TfrmListEmployee")))
-            QSKIP("no employee list in this build");
         f.signIn(1);
         const int user = f.addUser(QStringLiteral("张三"), QStringLiteral("pw"));
         const int emp = f.scalar(QStringLiteral("select id from tb_employee where emp_no='test'")).toInt();
         auto w = shownUsers();
         testsupport::onNextModal([&](QWidget *d) {
-            auto *picker = qobject_cast<TfrmBaseList *>(d);
+            auto *picker = qobject_cast<TfrmListEmployee *>(d);
             QVERIFY(picker);
             EndModal end{picker};
             QVERIFY(picker->FDQuery1.locate(QStringLiteral("id"), emp));
@@ -204,6 +201,44 @@ private slots:
         QCOMPARE(w->cxGrid1->model()->cellText(row, col(*w, "password")), QStringLiteral("******"));
         QVERIFY(signInAs(QStringLiteral("测试用户"), QStringLiteral("新密码")));
         QVERIFY(!signInAs(QStringLiteral("测试用户"), QStringLiteral("别的")));
+        TfrmLogin::setFiles(QString(), QString());
+    }
+
+    void passwordTypedOverAStoredOneReplacesIt_data()
+    {
+        QTest::addColumn<bool>("byKey");  // editing started by a key on the cell, else by a double click
+        QTest::newRow("key on the cell") << true;
+        QTest::newRow("double click") << false;
+    }
+    void passwordTypedOverAStoredOneReplacesIt()
+    {
+        QFETCH(bool, byKey);
+        AdminFixture f;
+        TfrmLogin::setFiles(f.dir.filePath(QStringLiteral("login.ini")), f.dir.filePath(QStringLiteral("key")));
+        f.signIn(1);
+        const int user = f.addUser(QStringLiteral("张三"), PasswordHash::make(QStringLiteral("old")));
+        auto w = shownUsers();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QTableView *v = w->cxGrid1->view();
+        const QModelIndex cell = v->model()->index(0, col(*w, "password"));
+        v->setCurrentIndex(cell);
+        if (byKey) {
+            QTest::keyClicks(v, QStringLiteral("n"));
+        } else {
+            const QPoint at = v->visualRect(cell).center();
+            QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, at);
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("n"));
+        }
+        auto *ed = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(ed);
+        QVERIFY(!ed->text().contains(QStringLiteral("pbkdf2")));
+        QCOMPARE(ed->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, ed), int('*'));
+        QTest::keyClicks(ed, QStringLiteral("ew1"));
+        QTest::keyClick(ed, Qt::Key_Tab);
+        w->btnSave->click();
+        QVERIFY(PasswordHash::verify(QStringLiteral("new1"), stored(f, user, "password").toString()));
+        QVERIFY(signInAs(QStringLiteral("张三"), QStringLiteral("new1")));
         TfrmLogin::setFiles(QString(), QString());
     }
 

@@ -257,6 +257,38 @@ private slots:
         QCOMPARE(f.p.shown.size(), 0);
     }
 
+    // The search exports (and prints) under its window caption, not under its action's caption.
+    void exportNeedsTheRightOnTheWindowCaption_data()
+    {
+        QTest::addColumn<QString>("module");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("单据查询") << QStringLiteral("单据查询") << true;
+        QTest::newRow("查找单据") << QStringLiteral("查找单据") << false;
+    }
+    void exportNeedsTheRightOnTheWindowCaption()
+    {
+        QFETCH(QString, module);
+        QFETCH(bool, allowed);
+        QueriesFixture &f = freshFixture();
+        struct Admin {
+            QueriesFixture &f;
+            ~Admin() { f.signIn(1); }
+        } admin{f};
+        const int role = f.addRole(QStringLiteral("查询") + module);
+        f.c->exec(QStringLiteral("insert into tb_role_rights (role_id, module, can_read, can_edit, can_del, can_print, "
+                                 "can_export) values (?, ?, 1, 0, 0, 1, 1)"),
+                  {role, module});
+        f.signIn(role);
+        doc(f, QStringLiteral("x"), 0, QStringLiteral("2022-05-01 10:00:00"));
+        Search s;
+        QCOMPARE(s.run().size(), 1);
+        s.w->btnexport->click();  // the file dialog, if asked, is cancelled
+        QCOMPARE(f.p.count(QStringLiteral("save")), allowed ? 1 : 0);
+        QCOMPARE(f.p.count(QStringLiteral("warning")), allowed ? 0 : 1);
+        if (!allowed)
+            QCOMPARE(f.p.last().title, QStringLiteral("权限验证失败"));
+    }
+
     void toolbarHasViewDetailBeforeClose()
     {
         freshFixture();

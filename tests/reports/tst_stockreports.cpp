@@ -143,19 +143,33 @@ private slots:
         QCOMPARE(f.p.shown.size(), 0);
     }
 
-    void failingCallShowsTheErrorAndKeepsTheRows()
+    // A failing call leaves the grid as it was; a failing read after a good call leaves it empty.
+    void failingRunShowsTheErrorAndKeepsOrEmptiesTheGrid_data()
     {
+        QTest::addColumn<QString>("breaking");
+        QTest::addColumn<QString>("errorNames");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("the call") << QStringLiteral("drop procedure sp_get_borrow_in")
+                                  << QStringLiteral("sp_get_borrow_in") << QStringList{QStringLiteral("A")};
+        QTest::newRow("the read") << QStringLiteral("alter table tb_goods drop column specs")
+                                  << QStringLiteral("specs") << QStringList{};
+    }
+    void failingRunShowsTheErrorAndKeepsOrEmptiesTheGrid()
+    {
+        QFETCH(QString, breaking);
+        QFETCH(QString, errorNames);
+        QFETCH(QStringList, rows);
         ReportsFixture f;
         const int s = f.addStore(QStringLiteral("01"), QStringLiteral("北仓"));
         f.addDocument(4, QStringLiteral("2024-01-02"), s, f.addGoods(QStringLiteral("A"), QStringLiteral("甲")), 5, 50);
         auto w = shownReport<TfrmReportBorrowIn>();
         run(*w);
         QCOMPARE(w->FDQuery1.recordCount(), 1);
-        f.c->exec(QStringLiteral("drop procedure sp_get_borrow_in"));
+        f.c->exec(breaking);
         run(*w);
         QCOMPARE(f.p.count(QStringLiteral("error")), 1);
-        QVERIFY(f.p.last().text.contains(QStringLiteral("sp_get_borrow_in")));
-        QCOMPARE(columnTexts(*w, QStringLiteral("goods_no")), QStringList{QStringLiteral("A")});
+        QVERIFY2(f.p.last().text.contains(errorNames), qPrintable(f.p.last().text));
+        QCOMPARE(columnTexts(*w, QStringLiteral("goods_no")), rows);
     }
 };
 
