@@ -272,14 +272,17 @@ void TfrmMain::openDocked(QAction *action, const windows::ListMaker &make)
         l->setContentsMargins(0, 0, 0, 0);
         TfrmBaseList *w = nullptr;
         runStep(this, [&] { w = make(this); });
-        if (w) {
-            w->setParent(tab, Qt::Widget);
-            l->addWidget(w);
-            w->created();
-            w->setSelectmode(false);
-            w->dockAction = action;
-            w->show();
+        if (!w) {
+            // no window to close it: the tab goes, a new choice tries again
+            closeDocked(action);
+            return;
         }
+        w->setParent(tab, Qt::Widget);
+        l->addWidget(w);
+        w->created();
+        w->setSelectmode(false);
+        w->dockAction = action;
+        w->show();
     }
     cxPageControl1->setCurrentWidget(tab);
 }

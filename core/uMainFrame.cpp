@@ -88,13 +88,17 @@ void TfrmMain::makeMenus()
                 menu->addAction(actionByCaption(c));
         }
     };
+    // a menu is a window of its own: it takes the main window's font only when given it
     auto top = [this, &fill](const QString &title, const QStringList &captions) {
         QMenu *m = menuBar()->addMenu(title);
+        m->setFont(font());
         fill(m, captions);
         return m;
     };
-    auto sub = [&fill](QMenu *parent, const QString &title, const QStringList &captions) {
-        fill(parent->addMenu(title), captions);
+    auto sub = [this, &fill](QMenu *parent, const QString &title, const QStringList &captions) {
+        QMenu *m = parent->addMenu(title);
+        m->setFont(font());
+        fill(m, captions);
     };
     const QString dash = QStringLiteral("-");
     top(QStringLiteral("系统设置"),

@@ -27,11 +27,11 @@ QString chosen(TfrmBaseList &p, const char *field) { return p.FDQuery1.field(QSt
 
 }  // namespace
 
-// Opens the picker (setup sets what it offers); on OK puts the header into edit (the edit check and
-// its log word) and takes the chosen row.
+// Opens the picker (setup sets what it offers); on OK, unless the choice changes nothing, puts the
+// header into edit (the edit check and its log word) and takes the chosen row.
 template <class T>
 static void pick(TfrmBaseBill *w, db::Dataset &header, const std::function<void(T &)> &setup,
-                 const std::function<void(T &)> &take)
+                 const std::function<void(T &)> &take, const std::function<bool(T &)> &unchanged = nullptr)
 {
     if (!header.active() || header.isEmpty())
         return;  // no document to change
@@ -41,6 +41,8 @@ static void pick(TfrmBaseBill *w, db::Dataset &header, const std::function<void(
             setup(*p);
         if (p->exec() != QDialog::Accepted || p->selectId == 0)
             return;
+        if (unchanged && unchanged(*p))
+            return;
         header.edit();
         take(*p);
     });
@@ -48,14 +50,16 @@ static void pick(TfrmBaseBill *w, db::Dataset &header, const std::function<void(
 
 void TfrmBaseBill::cxDBButtonEdit1PropertiesButtonClick()
 {
-    pick<TfrmListDepart>(this, FDQuery1, nullptr, [this](TfrmListDepart &d) {
-        if (d.selectId == headerId(QStringLiteral("depart_id")))
-            return;  // the same department keeps the person
-        FDQuery1.setValue(QStringLiteral("depart_id"), d.selectId);
-        FDQuery1.setValue(QStringLiteral("部门"), chosen(d, "depart_name"));
-        FDQuery1.setValue(QStringLiteral("emp_id"), 0);
-        FDQuery1.setValue(QStringLiteral("经办人"), QString());
-    });
+    pick<TfrmListDepart>(
+        this, FDQuery1, nullptr,
+        [this](TfrmListDepart &d) {
+            FDQuery1.setValue(QStringLiteral("depart_id"), d.selectId);
+            FDQuery1.setValue(QStringLiteral("部门"), chosen(d, "depart_name"));
+            FDQuery1.setValue(QStringLiteral("emp_id"), 0);
+            FDQuery1.setValue(QStringLiteral("经办人"), QString());
+        },
+        // the same department keeps the person
+        [this](TfrmListDepart &d) { return d.selectId == headerId(QStringLiteral("depart_id")); });
 }
 
 void TfrmBaseBill::cxDBButtonEdit2PropertiesButtonClick()

@@ -18,7 +18,7 @@ ui--NavBar { background: #d6e4f5; border: 1px solid #8db2e3; }
 QLabel#navHeader { color: white; font-weight: bold; padding: 4px 8px;
   background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #5b8fd6, stop:1 #2f62b0); }
 QScrollArea, QWidget#navPage { background: #e9f1fb; border: none; }
-QToolButton#navItem { border: 1px solid transparent; border-radius: 3px; padding: 3px 6px; text-align: left;
+QToolButton#navItem { border: 1px solid transparent; border-radius: 3px; padding: 3px 2px; text-align: left;
   background: transparent; color: #15428b; }
 QToolButton#navItem:hover { background: #ffe7a2; border-color: #ffbd69; }
 QToolButton#navItem:pressed { background: #ffc976; }
@@ -28,6 +28,11 @@ QToolButton#navGroup { border: none; border-top: 1px solid #8db2e3; padding: 4px
   background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #e3efff, stop:0.5 #c4ddff, stop:1 #adcff7); }
 QToolButton#navGroup:hover { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #fffadc, stop:1 #ffd98a); }
 QToolButton#navGroup:checked { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffd98a, stop:1 #ffac42); }
+QScrollBar:vertical { background: #e9f1fb; width: 6px; margin: 0; border: none; }
+QScrollBar::handle:vertical { background: #9dbce6; border-radius: 3px; min-height: 24px; margin: 0 1px; }
+QScrollBar::handle:vertical:hover { background: #6f9bd8; }
+QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; border: none; }
+QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }
 )";
 }  // namespace
 
@@ -77,7 +82,8 @@ int NavBar::addGroup(const QString &caption, const QIcon &largePicture)
     g.page = new QWidget;
     g.page->setObjectName(QStringLiteral("navPage"));
     g.items = new QVBoxLayout(g.page);
-    g.items->setContentsMargins(4, 4, 4, 4);
+    // a slim scroll bar and tight margins: the longest items fit the bar's width
+    g.items->setContentsMargins(2, 4, 2, 4);
     g.items->setSpacing(1);
     g.items->addStretch(1);
     scroll->setWidget(g.page);
@@ -94,7 +100,7 @@ QToolButton *NavBar::addItem(int group, QAction *action)
     auto *b = new QToolButton(g.page);
     b->setObjectName(QStringLiteral("navItem"));
     b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    b->setIconSize(QSize(20, 20));
+    b->setIconSize(QSize(16, 16));
     b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     b->setAutoRaise(true);
     b->setDefaultAction(action);

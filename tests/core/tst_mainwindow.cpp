@@ -99,6 +99,10 @@ private slots:
         QCOMPARE(menuTexts(menus[0]->menu()).join(QLatin1Char('|')), QStringLiteral("公司信息|用户角色|用户|清除数据"));
         QCOMPARE(menuTexts(menus[1]->menu()).join(QLatin1Char('|')),
                  QStringLiteral("仓库|部门|职员|计量单位|往来单位|货品|期初库存"));
+        QCOMPARE(menuTexts(menus[2]->menu()).join(QLatin1Char('|')),
+                 QStringLiteral("采购入库|销售退货|生产入库|退料入库|借货入库|借出还入"));
+        QCOMPARE(menuTexts(menus[3]->menu()).join(QLatin1Char('|')),
+                 QStringLiteral("采购退货|销售出库|生产出库|领料出库|借入还出|借货出库"));
         QCOMPARE(menuTexts(menus[4]->menu()).join(QLatin1Char('|')), QStringLiteral("库存盘点|仓库调拨"));
         QCOMPARE(menuTexts(menus[5]->menu()).join(QLatin1Char('|')),
                  QStringLiteral("查找单据|借进借出: [借进货品查询, 借出货品查询]|"
@@ -156,6 +160,19 @@ private slots:
             QVERIFY2(p->contentsRect().width() >= p->fontMetrics().horizontalAdvance(p->text()), qPrintable(p->text()));
         }
         QVERIFY(QDateTime::fromString(m.panelText(1), QStringLiteral("yyyy-MM-dd HH:mm:ss")).isValid());
+        // no caption cut: the toolbar buttons, and the items of the longest group beside its scroll bar
+        for (QToolBar *bar : {m.dxBarManager1Bar1, m.dxBarManager1Bar2, m.dxBarManager1Bar3})
+            for (QToolButton *b : bar->findChildren<QToolButton *>(Qt::FindDirectChildrenOnly))
+                if (b->isVisible())
+                    QVERIFY2(b->width() >= b->sizeHint().width(), qPrintable(b->text()));
+        m.dxNavBar1->setActiveGroupIndex(3);
+        QCoreApplication::processEvents();
+        for (int i = 0; i < m.dxNavBar1->items(3).size(); ++i) {
+            QToolButton *b = m.dxNavBar1->itemButton(3, i);
+            QWidget *viewport = b->parentWidget()->parentWidget();  // the page scrolls in it
+            QVERIFY2(b->mapTo(viewport, QPoint(b->sizeHint().width(), 0)).x() <= viewport->width(),
+                     qPrintable(b->text()));
+        }
         m.hide();
     }
 
@@ -293,6 +310,42 @@ private slots:
         TfrmStandIn *second = m.dockedTab(m.actStore)->findChild<TfrmStandIn *>();
         QVERIFY(second && second != first);
         QCOMPARE(f.log(), (QStringList{QStringLiteral("浏览"), QStringLiteral("关闭"), QStringLiteral("浏览")}));
+    }
+
+    void failedOpeningIsShown_data()
+    {
+        QTest::addColumn<bool>("made");  // the window was made; its log row failed
+        QTest::newRow("window not made") << false;
+        QTest::newRow("log row failed") << true;
+    }
+    void failedOpeningIsShown()
+    {
+        QFETCH(bool, made);
+        BaseWindowsFixture f;
+        f.signIn(1);
+        windows::addList(QStringLiteral("TfrmListDepart"), [](QWidget *owner) -> TfrmBaseList * {
+            if (!owner->property("makeDepart").toBool())
+                throw db::Error(QStringLiteral("窗口打开失败"));
+            return TfrmBaseForm::create<TfrmStandIn>(owner, QStringLiteral("部门"));
+        });
+        TfrmMain m;
+        m.setProperty("makeDepart", made);
+        if (made)
+            f.c->exec(QStringLiteral("drop table tb_user_log"));
+        m.actDepart->trigger();
+        QCOMPARE(f.p.count(QStringLiteral("error")), 1);
+        if (made) {
+            // the window stays docked, without its log row
+            QVERIFY(m.dockedTab(m.actDepart)->findChild<TfrmStandIn *>());
+            QCOMPARE(tabTexts(m), (QStringList{QStringLiteral("首页"), QStringLiteral("部门")}));
+        } else {
+            // no empty tab is left behind; a new choice tries again
+            QVERIFY(!m.dockedTab(m.actDepart));
+            QCOMPARE(tabTexts(m), QStringList{QStringLiteral("首页")});
+            m.setProperty("makeDepart", true);
+            m.actDepart->trigger();
+            QCOMPARE(tabTexts(m), (QStringList{QStringLiteral("首页"), QStringLiteral("部门")}));
+        }
     }
 
     void documentSearchOpensUnderItsModule()

@@ -42,10 +42,10 @@ struct DocumentsFixture {
     {
         t.exportToEnvironment();
         c = t.connect();
+        c->exec(QStringLiteral("drop trigger if exists trg_fail"));  // before the deletes it may refuse
         for (const char *table : {"tb_in_out_detail", "tb_in_out_main", "tb_bill_no", "tb_store_begin", "tb_goods",
                                   "tb_store", "tb_depart", "tb_employee", "tb_customer", "tb_user_log", "tb_report"})
             c->exec(QStringLiteral("delete from %1").arg(QString::fromLatin1(table)));
-        c->exec(QStringLiteral("drop trigger if exists trg_fail"));
         c->exec(QStringLiteral("delete from tb_role_rights where role_id<>1"));
         c->exec(QStringLiteral("delete from tb_role where id<>1"));
         c->exec(QStringLiteral("update tb_company set quantity_size=2, price_size=2, amount_size=2"));

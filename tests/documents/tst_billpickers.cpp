@@ -110,6 +110,37 @@ private slots:
         QCOMPARE(w->cxDBButtonEdit1->text(), QStringLiteral("采购部"));
     }
 
+    // Choosing the department or partner the document has already changes nothing: no edit, no log word.
+    void theDepartmentOrPartnerAlreadyChosenStartsNoEdit_data()
+    {
+        QTest::addColumn<bool>("partner");
+        QTest::newRow("department") << false;
+        QTest::newRow("partner") << true;
+    }
+    void theDepartmentOrPartnerAlreadyChosenStartsNoEdit()
+    {
+        QFETCH(bool, partner);
+        DocumentsFixture f;
+        windows::addList<TfrmTestCustomers>(QStringLiteral("TfrmListCustomer"));
+        f.c->exec(QStringLiteral("insert into tb_depart (depart_no, depart_name) values ('D1','销售部')"));
+        const int depart = int(f.c->lastInsertId());
+        f.c->exec(QStringLiteral("insert into tb_customer (customer_no, customer_name) values ('C1','华东贸易')"));
+        const int customer = int(f.c->lastInsertId());
+        const int clerk = f.addEmployee(QStringLiteral("张三"), depart);
+        const int doc = f.storeDocument(11, 0, 1, {}, QStringLiteral("A"));
+        f.c->exec(QStringLiteral("update tb_in_out_main set depart_id=?, emp_id=?, customer_id=? where id=?"),
+                  {depart, clerk, customer, doc});
+        auto w = f.open(QStringLiteral("TfrmBill_XSCK"));
+        pickNext(partner ? customer : depart);
+        if (partner)
+            w->edCustomerPropertiesButtonClick();
+        else
+            w->cxDBButtonEdit1PropertiesButtonClick();
+        QVERIFY(!w->editing());
+        QCOMPARE(w->FDQuery1.value(QStringLiteral("emp_id")).toInt(), clerk);
+        QCOMPARE(f.log(QStringLiteral("销售出库")), QStringList{QStringLiteral("浏览")});
+    }
+
     void theWarehousePickersSetTheirWarehouse()
     {
         DocumentsFixture f;

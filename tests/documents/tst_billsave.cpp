@@ -55,13 +55,21 @@ private slots:
         QCOMPARE(f.count(QStringLiteral("select count(*) from tb_in_out_main")), 0);
     }
 
+    void aShortIssueLineAsks_data()
+    {
+        QTest::addColumn<QString>("cls");
+        for (const char *cls : {"TfrmBill_CGTK", "TfrmBill_XSCK", "TfrmBill_SCCK", "TfrmBill_LLCK", "TfrmBill_HHCK",
+                                "TfrmBill_JHCK"})
+            QTest::newRow(cls) << QString::fromLatin1(cls);
+    }
     void aShortIssueLineAsks()
     {
+        QFETCH(QString, cls);
         DocumentsFixture f;
         const int north = f.addStore(QStringLiteral("01"), QStringLiteral("北库"));
         const int goods = f.addGoods(QStringLiteral("G1"), QStringLiteral("螺丝"), QStringLiteral("6901"));
         f.addStock(north, goods, 3, 9);
-        auto w = f.open(QStringLiteral("TfrmBill_XSCK"));
+        auto w = f.open(cls);
         w->btnNew->click();
         w->FDQuery1.setValue(QStringLiteral("out_store_id"), north);
         w->edQuantity->setValue(5);
@@ -120,15 +128,25 @@ private slots:
     }
 
     // Saving again a stored issue that took the last units: its own stored lines are not short.
+    void aStoredIssueThatTookTheLastUnitsSavesAgainWithoutAQuestion_data()
+    {
+        QTest::addColumn<QString>("cls");
+        QTest::newRow("sales issue") << "TfrmBill_XSCK";
+        QTest::newRow("transfer") << "TfrmBill_CKDB";
+    }
     void aStoredIssueThatTookTheLastUnitsSavesAgainWithoutAQuestion()
     {
+        QFETCH(QString, cls);
         DocumentsFixture f;
         const int north = f.addStore(QStringLiteral("01"), QStringLiteral("北库"));
+        const int south = f.addStore(QStringLiteral("02"), QStringLiteral("南库"));
         const int goods = f.addGoods(QStringLiteral("G1"), QStringLiteral("螺丝"), QStringLiteral("6901"));
         f.addStock(north, goods, 5, 10);
-        auto w = f.open(QStringLiteral("TfrmBill_XSCK"));
+        auto w = f.open(cls);
         w->btnNew->click();
         w->FDQuery1.setValue(QStringLiteral("out_store_id"), north);
+        if (cls == QLatin1String("TfrmBill_CKDB"))
+            w->FDQuery1.setValue(QStringLiteral("in_store_id"), south);
         w->edQuantity->setValue(5);
         DocumentsFixture::scan(*w, QStringLiteral("6901"));
         w->btnSave->click();
@@ -354,6 +372,30 @@ private slots:
         w->btnNew->click();
         QVERIFY(w->FDQuery1.value(QStringLiteral("bill_no")).toString() != number);
         QVERIFY(w->FDQuery1.value(QStringLiteral("bill_no")).toString().endsWith(QStringLiteral("0002")));
+    }
+
+    void aFailedDeleteKeepsTheDocumentWholeAndSaysWhy()
+    {
+        DocumentsFixture f;
+        const int g = f.addGoods(QStringLiteral("G1"), QStringLiteral("螺丝"), QStringLiteral("6901"), 2);
+        const int a = f.storeDocument(13, 0, 1, {{g, 1, 1}}, QStringLiteral("A"));
+        const int b = f.storeDocument(13, 0, 1, {{g, 2, 2}}, QStringLiteral("B"));
+        auto w = f.open(QStringLiteral("TfrmBill_LLCK"), false);
+        w->billGUID = f.guidOf(a);
+        w->billID = a;
+        w->show();
+        f.c->exec(QStringLiteral("create trigger trg_fail before delete on tb_in_out_main for each row "
+                                 "signal sqlstate '45000' set message_text = 'delete refused'"));
+        f.p.answers << true;
+        w->btnDel->click();
+        QCOMPARE(f.p.last().kind, QStringLiteral("info"));
+        QCOMPARE(f.p.last().title, QStringLiteral("错误"));
+        QVERIFY(f.p.last().text.contains(QStringLiteral("delete refused")));
+        f.c->exec(QStringLiteral("drop trigger trg_fail"));
+        QCOMPARE(f.count(QStringLiteral("select count(*) from tb_in_out_detail where guid=?"), {f.guidOf(a)}), 1);
+        // the newest document of the type, as after every delete
+        QCOMPARE(w->billID, b);
+        QVERIFY(!w->FDQuery1.updatesPending());
     }
 
     void deletingShowsTheNewestDocumentLeft()

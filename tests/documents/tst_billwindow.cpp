@@ -6,6 +6,7 @@
 #include "core/uBaseList.h"
 #include "platform/ui/DBEditors.h"
 
+#include <QApplication>
 #include <QLabel>
 
 namespace {
@@ -266,6 +267,23 @@ private slots:
         QVERIFY(w->editing());
         QCOMPARE(DocumentsFixture::enabledButtons(*w), (QStringList{QStringLiteral("btnSave"), QStringLiteral("btnCancel")}));
         QCOMPARE(f.log(QStringLiteral("采购入库")), (QStringList{QStringLiteral("浏览"), QStringLiteral("修改")}));
+    }
+
+    void theTitleStaysCentredAndEnterMovesTheFocus()
+    {
+        DocumentsFixture f;
+        f.storeDocument(0, 1, 0, {}, QStringLiteral("A"));
+        auto w = f.open(QStringLiteral("TfrmBill_CGYK"));
+        for (int width : {1100, 1500}) {
+            w->resize(width, 700);
+            QTest::qWait(50);
+            const QWidget *box = w->lblTitle->parentWidget();
+            QVERIFY(qAbs(w->lblTitle->geometry().center().x() - box->width() / 2) <= 1);
+            QVERIFY(w->lblTitle->font().bold());
+        }
+        w->cxDBTextEdit2->setFocus();
+        QTest::keyClick(w->cxDBTextEdit2, Qt::Key_Return);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->cxDBTextEdit3));
     }
 
     void newWithoutTheRightIsRefused()
