@@ -99,6 +99,15 @@ bool TfrmBaseBill::applyPending(QString &error)
         error = FDQuery1.lastApplyError();
         return false;
     }
+    // the header is there now, locked till the commit: a stored document that another client deleted
+    // meanwhile would get its lines without it (an update of a row that is gone reports no error)
+    if (!frmDM->FDConnection1
+             .scalar(QStringLiteral("select 1 from tb_in_out_main where guid=? for update"),
+                     {FDQuery1.field(QStringLiteral("guid")).asString()})
+             .isValid()) {
+        error = QStringLiteral("该单据已被其他用户删除!");
+        return false;
+    }
     if (fdDetail.updatesPending() && fdDetail.applyUpdates() > 0) {
         error = fdDetail.lastApplyError();
         return false;

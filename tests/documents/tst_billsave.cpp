@@ -320,6 +320,27 @@ private slots:
         QCOMPARE(f.count(QStringLiteral("select count(*) from tb_bill_no where bill_no=?"), {failed}), 1);
     }
 
+    // Lines added to a stored document another client deleted meanwhile are not stored without a header.
+    void savingADocumentDeletedByAnotherClientFails()
+    {
+        DocumentsFixture f;
+        const int north = f.addStore(QStringLiteral("01"), QStringLiteral("北库"));
+        const int g = f.addGoods(QStringLiteral("G1"), QStringLiteral("螺丝"), QStringLiteral("6901"), 2);
+        f.addGoods(QStringLiteral("G2"), QStringLiteral("螺母"), QStringLiteral("6902"), 3);
+        const int doc = f.storeDocument(0, north, 0, {{g, 1, 2}}, QStringLiteral("A"));
+        const QString guid = f.guidOf(doc);
+        auto w = f.open(QStringLiteral("TfrmBill_CGYK"));
+        f.c->exec(QStringLiteral("delete from tb_in_out_detail where guid=?"), {guid});
+        f.c->exec(QStringLiteral("delete from tb_in_out_main where id=?"), {doc});
+        DocumentsFixture::scan(*w, QStringLiteral("6902"));
+        QVERIFY(w->editing());
+        w->btnSave->click();
+        QCOMPARE(f.p.last().title, QStringLiteral("保存失败"));
+        QCOMPARE(f.p.last().text, QStringLiteral("该单据已被其他用户删除!"));
+        QCOMPARE(f.count(QStringLiteral("select count(*) from tb_in_out_detail")), 0);
+        QCOMPARE(w->fdDetail.pendingCount(), 1);
+    }
+
     void saveAndDeleteNeedTheirRights_data()
     {
         QTest::addColumn<bool>("edit");
