@@ -740,8 +740,12 @@ BEGIN
   END IF;
 END$$
 
+-- The delete triggers leave the balances alone while @stock_untracked is set: a clearing of the
+-- documents sets it and calls sp_stock_rebuild() afterwards, in the same transaction.
 CREATE TRIGGER tr_detail_ad AFTER DELETE ON tb_in_out_detail FOR EACH ROW
-  CALL sp_stock_headers(-1, OLD.guid, OLD.goods_id, OLD.quantity, OLD.amount)$$
+  IF @stock_untracked IS NULL THEN
+    CALL sp_stock_headers(-1, OLD.guid, OLD.goods_id, OLD.quantity, OLD.amount);
+  END IF$$
 
 CREATE TRIGGER tr_main_ai AFTER INSERT ON tb_in_out_main FOR EACH ROW
 BEGIN
@@ -771,7 +775,9 @@ BEGIN
 END$$
 
 CREATE TRIGGER tr_main_ad AFTER DELETE ON tb_in_out_main FOR EACH ROW
-  CALL sp_stock_lines(-1, OLD.guid, OLD.sign, OLD.in_store_id, OLD.out_store_id, OLD.create_date)$$
+  IF @stock_untracked IS NULL THEN
+    CALL sp_stock_lines(-1, OLD.guid, OLD.sign, OLD.in_store_id, OLD.out_store_id, OLD.create_date);
+  END IF$$
 
 CREATE TRIGGER tr_store_begin_ai AFTER INSERT ON tb_store_begin FOR EACH ROW
   CALL sp_stock_begin(1, NEW.store_id, NEW.goods_id, NEW.quantity, NEW.amount)$$
@@ -787,7 +793,9 @@ BEGIN
 END$$
 
 CREATE TRIGGER tr_store_begin_ad AFTER DELETE ON tb_store_begin FOR EACH ROW
-  CALL sp_stock_begin(-1, OLD.store_id, OLD.goods_id, OLD.quantity, OLD.amount)$$
+  IF @stock_untracked IS NULL THEN
+    CALL sp_stock_begin(-1, OLD.store_id, OLD.goods_id, OLD.quantity, OLD.amount);
+  END IF$$
 
 -- Draws the next document number of a type and day and reserves it: p_head (prefix and date)
 -- and a four-digit sequence following the newest reservation of the type and day. The lock row

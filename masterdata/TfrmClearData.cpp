@@ -82,11 +82,32 @@ void TfrmClearData::btnsaveClick()
     if (!askYesNo(this, QStringLiteral("清除数据"), QStringLiteral("确定要执行清除数据吗？")))
         return;
     const QStringList sql = statements();
+    // Emptying the documents row by row through the stock triggers takes minutes on a large database:
+    // the delete triggers are told to leave the balances, which are rebuilt from what stays.
+    const bool rebuild = cbBill->isChecked();
+    db::Connection &c = frmDM->FDConnection1;
     // delete, not truncate: a truncate commits at once and the clearing must stay whole
     const bool cleared = runStep(this, [&] {
-        db::Transaction t(frmDM->FDConnection1);
-        for (const QString &s : sql)
-            frmDM->execSQL(s);
+        db::Transaction t(c);
+        try {
+            if (rebuild)
+                c.exec(QStringLiteral("set @stock_untracked = 1"));
+            for (const QString &s : sql)
+                frmDM->execSQL(s);
+            if (rebuild) {
+                c.exec(QStringLiteral("set @stock_untracked = null"));
+                frmDM->execSQL(QStringLiteral("call sp_stock_rebuild()"));
+            }
+        } catch (...) {
+            if (rebuild) {
+                try {
+                    c.exec(QStringLiteral("set @stock_untracked = null"));
+                } catch (const db::Error &) {
+                    // a lost session took the setting with it
+                }
+            }
+            throw;
+        }
         t.commit();
     });
     if (!cleared)

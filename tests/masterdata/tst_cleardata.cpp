@@ -115,23 +115,47 @@ private slots:
         QCOMPARE(f.count(QStringLiteral("tb_user")), 1);
     }
 
-    void clearedOpeningStockAndDocumentsLeaveNoStock()
+    void clearingKeepsTheStockOfWhatStays_data()
     {
+        QTest::addColumn<bool>("begin");
+        QTest::addColumn<bool>("bills");
+        QTest::addColumn<double>("left");  // stock of goods 1 in warehouse 1: 1 opening + 2 received
+        QTest::newRow("opening stock and documents") << true << true << 0.0;
+        QTest::newRow("documents") << false << true << 1.0;
+        QTest::newRow("opening stock") << true << false << 2.0;
+    }
+    void clearingKeepsTheStockOfWhatStays()
+    {
+        QFETCH(bool, begin);
+        QFETCH(bool, bills);
+        QFETCH(double, left);
         AdminFixture f;
         f.signIn(1);
         fill(f);
         const auto stock = [&] {
             f.dm->execSQL(QStringLiteral("call sp_store_goods(0, '', 0)"));
-            return f.dm->FDConnection1.scalar(QStringLiteral("select count(*) from temp_store_goods where quantity<>0"))
-                .toInt();
+            return f.dm->FDConnection1.scalar(QStringLiteral("select ifnull(sum(quantity), 0) from temp_store_goods"))
+                .toDouble();
         };
-        QVERIFY(stock() > 0);
+        QCOMPARE(stock(), 3.0);
         auto w = clearing();
-        w->cbStoreBegin->setChecked(true);
-        w->cbBill->setChecked(true);
+        w->cbStoreBegin->setChecked(begin);
+        w->cbBill->setChecked(bills);
         f.p.answers << true;
         w->btnsave->click();
-        QCOMPARE(stock(), 0);
+        QCOMPARE(f.p.last().text, QStringLiteral("清除数据执行成功!"));
+        QCOMPARE(stock(), left);
+        // the balances kept are those a rebuild makes, and later deletes keep them again
+        const QString balances = QStringLiteral("select group_concat(concat_ws(':', store_id, goods_id, begin_quantity, "
+                                                "in_quantity, out_quantity) order by store_id, goods_id) "
+                                                "from tb_stock_balance");
+        const QString kept = f.c->scalar(balances).toString();
+        f.c->exec(QStringLiteral("call sp_stock_rebuild()"));
+        QCOMPARE(f.c->scalar(balances).toString(), kept);
+        QVERIFY(f.dm->FDConnection1.scalar(QStringLiteral("select @stock_untracked")).isNull());
+        f.dm->execSQL(QStringLiteral("delete from tb_store_begin"));
+        f.dm->execSQL(QStringLiteral("delete from tb_in_out_detail"));
+        QCOMPARE(stock(), 0.0);
     }
 
     void nothingTickedStillReportsSuccess()
@@ -188,6 +212,7 @@ private slots:
                               "tb_in_out_main", "tb_in_out_detail", "tb_user_log"})
             QCOMPARE(f.count(QLatin1String(t)), 1);
         QCOMPARE(f.count(QStringLiteral("tb_employee")), 4);
+        QVERIFY(f.dm->FDConnection1.scalar(QStringLiteral("select @stock_untracked")).isNull());
         w->reject();
     }
 };
