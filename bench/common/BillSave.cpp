@@ -99,6 +99,10 @@ void BillSave::rawSave(db::Connection &c, int first)
 
 void BillSave::rawChecks(db::Connection &c, int first)
 {
+    // what a stored version of the document holds of each goods (none for a new one)
+    c.query(QStringLiteral("select d.goods_id, sum(d.quantity) from tb_in_out_detail d join tb_in_out_main h "
+                           "on h.guid=d.guid where h.guid=? group by d.goods_id"),
+            {newGuid()});
     for (int g = first; g < first + kLines; ++g) {
         c.exec(QStringLiteral("call sp_store_goods(%1,0,%2)").arg(kStore).arg(g));
         c.query(QStringLiteral("select * from  temp_store_goods where store_id=%1 and goods_id=%2").arg(kStore).arg(g));
@@ -111,10 +115,16 @@ void BillSave::rawInserts(db::Connection &c, int first)
     db::Transaction t(c);
     c.exec(QStringLiteral("insert into tb_in_out_main (create_date, sign, out_store_id, bill_no, guid) values (now(), 11, ?, ?, ?)"),
            {kStore, guid.left(16), guid});
-    for (int g = first; g < first + kLines; ++g)
-        c.exec(QStringLiteral("insert into tb_in_out_detail (goods_id, guid, quantity, price, amount, out_reason) "
-                              "values (?, ?, 1, 2, 2, '销售出库')"),
-               {g, guid});
+    // the lines in one statement, as the window's dataset sends them, reading back their ids
+    QStringList rows;
+    QVariantList params;
+    for (int g = first; g < first + kLines; ++g) {
+        rows << QStringLiteral("(?,?,?,?,?,?)");
+        params << g << guid << 1 << 2 << 2 << QStringLiteral("销售出库");
+    }
+    c.query(QStringLiteral("insert into tb_in_out_detail (goods_id, guid, quantity, price, amount, out_reason) values ")
+                + rows.join(QLatin1Char(',')) + QStringLiteral(" returning id"),
+            params);
     t.commit();
 }
 

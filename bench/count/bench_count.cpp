@@ -1,6 +1,6 @@
 // A stock count of 5,000 goods on a large database (bench_count [LINES], default 1,000,000 lines over
 // one year ending this month): entered by barcode in the count window (goods look-up and book stock
-// per goods) and saved, next to floors measured in the same run: the same reads sent straight
+// per goods) and saved, next to floors measured in the same run: the same statements sent straight
 // through libmariadb, a bulk read of the 5,000 balance rows and the 5,000 lines written in one
 // statement. Prints figures; asserts nothing. The server: see bench::Server.
 
@@ -19,6 +19,8 @@
 #include <mysql.h>
 
 #include <cstdio>
+#include <cstring>
+#include <vector>
 #include <memory>
 
 using namespace bench;
@@ -39,6 +41,28 @@ void raw(MYSQL *m, const QByteArray &sql)
         if (MYSQL_RES *r = mysql_store_result(m))
             mysql_free_result(r);
     } while (mysql_next_result(m) == 0);
+}
+
+// One prepared statement as the connection sends it: prepared and run in one round trip, the
+// values bound, every result read whole and dropped, the statement closed.
+void rawPrepared(MYSQL *m, const char *sql, std::vector<MYSQL_BIND> binds)
+{
+    MYSQL_STMT *s = mysql_stmt_init(m);
+    unsigned int n = unsigned(binds.size());
+    mysql_stmt_attr_set(s, STMT_ATTR_PREBIND_PARAMS, &n);
+    if ((n && mysql_stmt_bind_param(s, binds.data()) != 0)
+        || mariadb_stmt_execute_direct(s, sql, std::strlen(sql)) != 0) {
+        const db::Error e(QString::fromUtf8(mysql_stmt_error(s)), int(mysql_stmt_errno(s)));
+        mysql_stmt_close(s);
+        throw e;
+    }
+    do {
+        if (mysql_stmt_field_count(s) > 0) {
+            mysql_stmt_store_result(s);
+            mysql_stmt_free_result(s);
+        }
+    } while (mysql_stmt_next_result(s) == 0);
+    mysql_stmt_close(s);
 }
 
 }  // namespace
@@ -88,7 +112,23 @@ int main(int argc, char **argv)
             for (int g = 1; g <= kGoods; ++g)
                 raw(m, "select * from tb_goods where id=" + QByteArray::number(g));
         });
+        // what the window sends per goods: the look-up by the bound barcode, the call and its OUT values
         const double entryReads = elapsedMs([&] {
+            for (int g = 1; g <= kGoods; ++g) {
+                QByteArray code = barcode(g).toLatin1();
+                unsigned long len = unsigned(code.size());
+                MYSQL_BIND text;
+                std::memset(&text, 0, sizeof text);
+                text.buffer_type = MYSQL_TYPE_STRING;
+                text.buffer = code.data();
+                text.buffer_length = len;
+                text.length = &len;
+                rawPrepared(m, "select * from tb_goods where barcode=? order by id limit 1", {text});
+                raw(m, "call sp_get_goods_store(" + QByteArray::number(kStore) + "," + QByteArray::number(g) + ",@totalQuantity,@totalAmount)");
+                raw(m, "select @totalQuantity,@totalAmount");
+            }
+        });
+        const double entryText = elapsedMs([&] {
             for (int g = 1; g <= kGoods; ++g) {
                 raw(m, "select * from tb_goods where barcode='" + barcode(g).toLatin1() + "' order by id limit 1");
                 raw(m, "call sp_get_goods_store(" + QByteArray::number(kStore) + "," + QByteArray::number(g) + ",@q,@a)");
@@ -110,12 +150,13 @@ int main(int argc, char **argv)
         raw(m, "rollback");
 
         printAgainst("entry of 5,000 goods by barcode (look-up, book stock each)", entry, entryReads, "-");
-        std::printf("  floor: the same two reads per goods sent straight through libmariadb\n");
+        std::printf("  floor: the same statements per goods sent straight through libmariadb (look-up prepared, call, its OUT values)\n");
         printAgainst("save of the 5,000-line count", save, bulkWrite, "-");
         std::printf("  floor: the 5,000 lines in one multi-row insert, stock triggers included\n");
         printAgainst("count entered and saved", entry + save, entryReads + bulkWrite, "< 5000 ms");
         std::printf("\n");
         print("floor: 5,000 primary-key reads of tb_goods, straight", pkReads);
+        print("the same with the barcode pasted into the look-up's text", entryText);
         print("floor: the 5,000 goods' balance rows in one read", bulkRead);
         return 0;
     });

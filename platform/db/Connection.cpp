@@ -1,5 +1,6 @@
 #include "Connection.h"
 
+#include <errmsg.h>
 #include <mysql.h>
 
 #include <QDate>
@@ -235,6 +236,9 @@ void Connection::connectHandle()
     }
     m_mysql = m;
     m_maxPacket = 0;
+    const char *info = mysql_get_server_info(m);
+    m_serverVersion = mysql_get_server_version(m);
+    m_mariadb = info && std::strstr(info, "MariaDB") != nullptr;
 }
 
 void Connection::close()
@@ -365,20 +369,26 @@ QVariant Connection::scalar(const QString &sql, const QVariantList &params)
 QVariantList Connection::call(const QString &procedure, const QVariantList &in, int outCount)
 {
     QStringList args;
-    for (int i = 0; i < in.size(); ++i)
+    for (int i = 0; i < in.size() + outCount; ++i)
         args << QStringLiteral("?");
-    QStringList outs;
-    for (int i = 0; i < outCount; ++i)
-        outs << QStringLiteral("@_out%1").arg(i);
-    args += outs;
-    exec(QStringLiteral("call %1(%2)").arg(procedure, args.join(QLatin1Char(','))), in);
+    const QString sql = QStringLiteral("call %1(%2)").arg(procedure, args.join(QLatin1Char(',')));
     QVariantList result;
-    if (outCount > 0) {
-        const Result r = query(QStringLiteral("select ") + outs.join(QLatin1Char(',')));
-        if (!r.rows.isEmpty())
-            for (const QVariant &v : r.rows.first())
-                result << v;
+    if (outCount == 0) {
+        exec(sql, in);
+        return result;
     }
+    // the server answers the OUT parameters as a result set of their own, in the same round trip
+    QVariantList params = in;
+    for (int i = 0; i < outCount; ++i)
+        params << QVariant();
+    ensureLive();
+    const QByteArray text = sql.toUtf8();
+    checkSize(text, params);
+    ++m_statements;
+    const Result r = runPrepared(text, params, Rows::OutParams);
+    if (!r.rows.isEmpty())
+        for (const QVariant &v : r.rows.first())
+            result << v;
     return result;
 }
 
@@ -388,7 +398,7 @@ Result Connection::run(const QString &sql, const QVariantList &params, bool want
     const QByteArray text = sql.toUtf8();
     checkSize(text, params);
     ++m_statements;
-    return params.isEmpty() ? runText(text, wantRows) : runPrepared(text, params, wantRows);
+    return params.isEmpty() ? runText(text, wantRows) : runPrepared(text, params, wantRows ? Rows::First : Rows::None);
 }
 
 Result Connection::runText(const QByteArray &sql, bool wantRows)
@@ -653,36 +663,52 @@ void Connection::dropPrepared()
     m_prepared.clear();
 }
 
-Result Connection::runPrepared(const QByteArray &sql, const QVariantList &params, bool wantRows)
+Result Connection::runPrepared(const QByteArray &sql, const QVariantList &params, Rows rows)
 {
+    const bool wantRows = rows != Rows::None;
     const bool keep = isWrite(sql);
     MYSQL_STMT *kept = keep ? takePrepared(sql) : nullptr;
     std::unique_ptr<MYSQL_STMT, StmtCloser> stmt(kept ? kept : mysql_stmt_init(m_mysql));
     if (!stmt)
         fail();
     auto stmtFail = [&]() {
-        const Error e(QString::fromUtf8(mysql_stmt_error(stmt.get())), int(mysql_stmt_errno(stmt.get())));
+        const int code = int(mysql_stmt_errno(stmt.get()));
+        const Error e(code == CR_INVALID_PARAMETER_NO
+                          ? QStringLiteral("参数个数不符: 给出 %1").arg(params.size())
+                          : QString::fromUtf8(mysql_stmt_error(stmt.get())),
+                      code);
         stmt.reset();
         raise(e);
     };
-    if (!kept) {
-        ++m_prepares;
-        if (mysql_stmt_prepare(stmt.get(), sql.constData(), sql.size()) != 0)
-            stmtFail();
-    }
-    const unsigned long pc = mysql_stmt_param_count(stmt.get());
-    if (pc != unsigned(params.size()))
-        throw Error(QStringLiteral("参数个数不符: 需要 %1, 给出 %2").arg(pc).arg(params.size()));
-
     ParamBinds in(params);
-    if (pc && mysql_stmt_bind_param(stmt.get(), in.binds.data()) != 0)
-        stmtFail();
     if (wantRows) {
         my_bool update = 1;
         mysql_stmt_attr_set(stmt.get(), STMT_ATTR_UPDATE_MAX_LENGTH, &update);
     }
-    if (mysql_stmt_execute(stmt.get()) != 0)
-        stmtFail();
+    if (!kept && mariadbAtLeast(100200)) {
+        // prepared and run in one round trip: the client library sends both at once and checks the
+        // number of parameters against the prepared statement's
+        ++m_prepares;
+        unsigned int count = unsigned(params.size());
+        mysql_stmt_attr_set(stmt.get(), STMT_ATTR_PREBIND_PARAMS, &count);
+        if (count && mysql_stmt_bind_param(stmt.get(), in.binds.data()) != 0)
+            stmtFail();
+        if (mariadb_stmt_execute_direct(stmt.get(), sql.constData(), size_t(sql.size())) != 0)
+            stmtFail();
+    } else {
+        if (!kept) {
+            ++m_prepares;
+            if (mysql_stmt_prepare(stmt.get(), sql.constData(), sql.size()) != 0)
+                stmtFail();
+        }
+        const unsigned long pc = mysql_stmt_param_count(stmt.get());
+        if (pc != unsigned(params.size()))
+            throw Error(QStringLiteral("参数个数不符: 需要 %1, 给出 %2").arg(pc).arg(params.size()));
+        if (pc && mysql_stmt_bind_param(stmt.get(), in.binds.data()) != 0)
+            stmtFail();
+        if (mysql_stmt_execute(stmt.get()) != 0)
+            stmtFail();
+    }
 
     Result out;
     bool first = true;
@@ -691,7 +717,10 @@ Result Connection::runPrepared(const QByteArray &sql, const QVariantList &params
         if (fc > 0) {
             if (mysql_stmt_store_result(stmt.get()) != 0)
                 stmtFail();
-            if (first && wantRows) {
+            // a call's OUT parameters come as a set flagged by the server, after the call's own sets
+            const bool outSet = m_mysql->server_status & SERVER_PS_OUT_PARAMS;
+            const bool take = rows == Rows::OutParams ? outSet : first && wantRows;
+            if (take) {
                 ResultBinds res(stmt.get(), true);
                 out.columns = res.columns;
                 if (mysql_stmt_bind_result(stmt.get(), res.rb.data()) != 0)

@@ -154,12 +154,15 @@ public:
     quint64 statementCount() const { return m_statements; }
     // Statements prepared on the server so far; a kept one run again is not prepared anew.
     quint64 prepareCount() const { return m_prepares; }
+    // The server is MariaDB of at least this version (e.g. 100500 for 10.5).
+    bool mariadbAtLeast(unsigned long version) const { return m_mariadb && m_serverVersion >= version; }
 
 private:
     friend class Cursor;
     Result run(const QString &sql, const QVariantList &params, bool wantRows);
     Result runText(const QByteArray &sql, bool wantRows);
-    Result runPrepared(const QByteArray &sql, const QVariantList &params, bool wantRows);
+    enum class Rows { None, First, OutParams };  // which result set a prepared statement reads
+    Result runPrepared(const QByteArray &sql, const QVariantList &params, Rows rows);
     [[noreturn]] void fail();
     [[noreturn]] void raise(const Error &e);
     void ensureLive();
@@ -180,6 +183,8 @@ private:
     quint64 m_statements = 0;
     quint64 m_prepares = 0;
     quint64 m_maxPacket = 0;
+    unsigned long m_serverVersion = 0;  // e.g. 101106
+    bool m_mariadb = false;
     int m_depth = 0;
     bool m_failed = false;     // the open transaction was rolled back or lost
     bool m_reconnect = false;  // lost; connect again at the next statement

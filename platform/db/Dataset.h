@@ -273,7 +273,11 @@ private:
     void requireTable() const;
     void requireKey() const;
     QVariant keyOf(const QVector<QVariant> &values) const;
+    QVector<int> insertColumns(int row, bool fillKey) const;
     bool runInsert(int row, bool skipKey);
+    void runInsertRows(const std::vector<int> &rows, const QVector<int> &cols, bool fillKey);
+    bool fillsKey(const Change &c) const;
+    size_t insertRun(size_t first) const;
     void runUpdate(const QVector<QVariant> &now, const QVector<QVariant> &before);
     void runDelete(const QVector<QVariant> &values);
     void writePost();
@@ -304,7 +308,7 @@ public:
     void addInput(const QString &name, const QVariant &value = {});
     void addOutput(const QString &name);
     void setParam(const QString &name, const QVariant &value);
-    // call name(?,...,@out...) with the inputs bound, then reads the outputs.
+    // call name(?,...) with the inputs bound; the outputs come back in the same round trip.
     void execute();
     QVariant param(const QString &name) const;  // an output after execute, or an input
 

@@ -44,21 +44,32 @@ QVariant Dataset::keyOf(const QVector<QVariant> &values) const
     return k;
 }
 
+// The columns an insert of a row writes: the writable ones with a value, without a key the server fills.
+QVector<int> Dataset::insertColumns(int row, bool fillKey) const
+{
+    const int n = d->columnCount();
+    const int k = keyIndex();
+    const QVector<QVariant> &values = d->rows[row];
+    QVector<int> cols;
+    for (int i = 0; i < n; ++i) {
+        if (!m_fields[size_t(i)]->writable() || values[i].isNull() || (i == k && fillKey))
+            continue;
+        cols << i;
+    }
+    return cols;
+}
+
 // Inserts one row; fills an empty auto-increment key (or, with skipKey, replaces it) from the server.
 bool Dataset::runInsert(int row, bool skipKey)
 {
     requireTable();
-    const int n = d->columnCount();
     const int k = keyIndex();
     QVector<QVariant> &values = d->rows[row];
     const bool fillKey = k >= 0 && (skipKey || values[k].isNull());
     QStringList cols, marks;
     QVariantList params;
-    for (int i = 0; i < n; ++i) {
-        const Field &f = *m_fields[size_t(i)];
-        if (!f.writable() || values[i].isNull() || (i == k && fillKey))
-            continue;
-        cols << quoteName(f.originName);
+    for (int i : insertColumns(row, fillKey)) {
+        cols << quoteName(m_fields[size_t(i)]->originName);
         marks << QStringLiteral("?");
         params << values[i];
     }
@@ -70,6 +81,42 @@ bool Dataset::runInsert(int row, bool skipKey)
         return true;
     }
     return false;
+}
+
+// Rows that write the same columns, in one statement and in their order; with fillKey each row's key
+// is the one the server gave that row, read back with the insert (the ids of a multi-row insert
+// need not follow each other: interleaved auto-increment locks, an increment other than 1).
+void Dataset::runInsertRows(const std::vector<int> &rows, const QVector<int> &cols, bool fillKey)
+{
+    requireTable();
+    QStringList names, marks;
+    for (int i : cols) {
+        names << quoteName(m_fields[size_t(i)]->originName);
+        marks << QStringLiteral("?");
+    }
+    const QString tuple = QLatin1Char('(') + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+    QStringList tuples;
+    QVariantList params;
+    params.reserve(int(rows.size()) * cols.size());
+    for (int row : rows) {
+        tuples << tuple;
+        const QVector<QVariant> &values = d->rows[row];
+        for (int i : cols)
+            params << values[i];
+    }
+    const int k = keyIndex();
+    QString sql = QStringLiteral("insert into %1 (%2) values %3")
+                      .arg(quoteName(m_updateTable), names.join(QLatin1Char(',')), tuples.join(QLatin1Char(',')));
+    if (fillKey)
+        sql += QStringLiteral(" returning ") + quoteName(m_fields[size_t(k)]->originName);
+    const Result r = m_conn->query(sql, params);
+    if (!fillKey)
+        return;
+    if (r.rowCount() != int(rows.size()))
+        throw Error(QStringLiteral("无法保存: 表 %1 写入 %2 行, 服务器返回 %3 个主键")
+                        .arg(m_updateTable).arg(rows.size()).arg(r.rowCount()));
+    for (size_t j = 0; j < rows.size(); ++j)
+        d->rows[rows[j]][k] = convertValue(r.value(int(j), 0), m_fields[size_t(k)]->m_type, m_keyField);
 }
 
 // Updates the columns that differ from `before`, found by the key as it was.
@@ -163,6 +210,65 @@ void Dataset::logRemove(const QVector<QVariant> &original)
     d->log.push_back(std::move(c));
 }
 
+// ---- cached inserts in multi-row statements
+
+namespace {
+constexpr size_t kRowsPerInsert = 1000;
+constexpr int kParamsPerInsert = 65535;        // the protocol's limit of placeholders
+constexpr qint64 kBytesPerInsert = 1 << 20;    // far below any server's packet limit
+
+qint64 valueBytes(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::QByteArray)
+        return v.toByteArray().size() + 16;
+    if (v.typeId() == QMetaType::QString)
+        return v.toString().size() * 3 + 16;  // at most three UTF-8 bytes per UTF-16 unit
+    return 16;
+}
+}  // namespace
+
+// An insert the server gives the key: the key is empty, or was given by an apply not committed.
+bool Dataset::fillsKey(const Change &c) const
+{
+    const int k = keyIndex();
+    return k >= 0 && (c.keyAssigned || d->rows[c.row][k].isNull());
+}
+
+// The end of the run of logged inserts from `first` that go in one statement: the same columns,
+// the same key rule, within the statement's limits. A key read back needs INSERT ... RETURNING
+// (MariaDB 10.5); without it every such row goes alone.
+size_t Dataset::insertRun(size_t first) const
+{
+    const Change &c = d->log[first];
+    const bool fillKey = fillsKey(c);
+    if (fillKey && !m_conn->mariadbAtLeast(100500))
+        return first + 1;
+    const QVector<int> cols = insertColumns(c.row, fillKey);
+    if (cols.isEmpty())
+        return first + 1;
+    auto bytesOf = [this, &cols](int row) {
+        qint64 b = 4;
+        for (int i : cols)
+            b += valueBytes(d->rows[row][i]);
+        return b;
+    };
+    qint64 bytes = 256 + bytesOf(c.row);
+    int params = cols.size();
+    size_t end = first + 1;
+    while (end < d->log.size() && end - first < kRowsPerInsert) {
+        const Change &e = d->log[end];
+        if (e.kind != Change::Insert || fillsKey(e) != fillKey || insertColumns(e.row, fillKey) != cols)
+            break;
+        const qint64 b = bytesOf(e.row);
+        if (params + cols.size() > kParamsPerInsert || bytes + b > kBytesPerInsert)
+            break;
+        params += cols.size();
+        bytes += b;
+        ++end;
+    }
+    return end;
+}
+
 int Dataset::applyUpdates()
 {
     m_applyError.clear();
@@ -188,6 +294,25 @@ int Dataset::applyUpdates()
             Change &c = d->log[i];
             switch (c.kind) {
             case Change::Insert: {
+                const size_t end = insertRun(i);
+                if (end - i > 1) {
+                    const bool fillKey = fillsKey(c);
+                    std::vector<int> rows;
+                    std::vector<Assigned> keys;
+                    for (size_t j = i; j < end; ++j) {
+                        const Change &e = d->log[j];
+                        rows.push_back(e.row);
+                        if (fillKey)
+                            keys.push_back({j, d->rows[e.row][k], e.keyAssigned});
+                    }
+                    runInsertRows(rows, insertColumns(c.row, fillKey), fillKey);
+                    for (const Assigned &a : keys) {
+                        assigned.push_back(a);
+                        d->log[a.change].keyAssigned = true;
+                    }
+                    i = end - 1;
+                    break;
+                }
                 const QVariant before = k >= 0 ? d->rows[c.row][k] : QVariant();
                 if (runInsert(c.row, c.keyAssigned)) {
                     assigned.push_back({i, before, c.keyAssigned});

@@ -1,6 +1,7 @@
 // Cached updates, master/detail, Command and StoredProc.
 #include "DatasetFixture.h"
 
+#include <QHash>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -181,6 +182,60 @@ private slots:
             QCOMPARE(f.scalar(QStringLiteral("select code from goods where id=?"), {id}).toString(),
                      ds.valueAt(r, ds["code"].index()).toString());
         }
+    }
+
+    // Many new rows go in a few multi-row statements, in the order made; each row gets the key the
+    // server gave it even when keys do not follow each other, and a failure in a later statement
+    // leaves every key and row as before.
+    void manyInsertedRowsGetTheirOwnKeys()
+    {
+        DatasetFixture f;
+        f.c->exec(QStringLiteral("set session auto_increment_increment=3"));
+        Dataset ds(f.c.get());
+        ds.setCachedUpdates(true);
+        ds.open(kGoods);
+        const int n = 2500;
+        for (int i = 0; i < n; ++i) {
+            ds.append();
+            ds["code"].setValue(QStringLiteral("M%1").arg(i));
+            if (i % 700 != 5)
+                ds["name"].setValue(QStringLiteral("件%1").arg(i));  // a few rows write fewer columns
+            if (i == 1234)
+                ds["id"].setValue(90000);  // one with its own key
+            ds.post();
+        }
+        ds.append();
+        ds["code"].setValue(QStringLiteral("M7"));  // a duplicate code, last
+        ds.post();
+        const QList<QVariantList> before = snapshot(ds);
+        const quint64 statements = f.c->statementCount();
+        QCOMPARE(ds.applyUpdates(), 1);
+        QVERIFY2(ds.lastApplyError().contains(QStringLiteral("Duplicate")), qPrintable(ds.lastApplyError()));
+        QCOMPARE(snapshot(ds), before);
+        QCOMPARE(f.count(), 3);
+
+        ds.last();
+        ds.remove();
+        QCOMPARE(ds.applyUpdates(), 0);
+        ds.commitUpdates();
+        QVERIFY(f.c->statementCount() - statements < 40);
+        QCOMPARE(f.count(), 3 + n);
+        const db::Result stored = f.c->query(QStringLiteral("select id, code, name from goods where code like 'M%'"));
+        QHash<QString, QPair<qlonglong, QString>> byCode;
+        for (int r = 0; r < stored.rowCount(); ++r)
+            byCode.insert(stored.value(r, 1).toString(), {stored.value(r, 0).toLongLong(), stored.value(r, 2).toString()});
+        qlonglong last = 0;
+        for (int r = 3; r < ds.recordCount(); ++r) {
+            const QString code = ds.valueAt(r, ds["code"].index()).toString();
+            const qlonglong id = ds.valueAt(r, ds["id"].index()).toLongLong();
+            QCOMPARE(id, byCode.value(code).first);
+            QCOMPARE(ds.valueAt(r, ds["name"].index()).toString(), byCode.value(code).second);
+            if (code != QStringLiteral("M1234")) {
+                QVERIFY2(id > last, qPrintable(code));  // the order made
+                last = id;
+            }
+        }
+        QCOMPARE(f.scalar(QStringLiteral("select code from goods where id=90000")).toString(), QStringLiteral("M1234"));
     }
 
     // Header and lines saved in one transaction, header first; the lines fail after the header went in.

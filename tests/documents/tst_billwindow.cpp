@@ -4,6 +4,8 @@
 #include "DocumentsFixture.h"
 
 #include "core/uBaseList.h"
+#include "core/uFrmPrint.h"
+#include "support/ModalHelper.h"
 #include "platform/ui/DBEditors.h"
 
 #include <QApplication>
@@ -284,6 +286,44 @@ private slots:
         w->cxDBTextEdit2->setFocus();
         QTest::keyClick(w->cxDBTextEdit2, Qt::Key_Return);
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->cxDBTextEdit3));
+    }
+
+    void refreshReadsHeaderAndLinesAgain()
+    {
+        DocumentsFixture f;
+        const int g = f.addGoods(QStringLiteral("G1"), QStringLiteral("螺丝"), QStringLiteral("6901"), 2);
+        const int doc = f.storeDocument(0, 1, 0, {{g, 1, 2}}, QStringLiteral("A"));
+        auto w = f.open(QStringLiteral("TfrmBill_CGYK"));
+        f.c->exec(QStringLiteral("update tb_in_out_main set memo='别处改的' where id=?"), {doc});
+        f.c->exec(QStringLiteral("update tb_in_out_detail set quantity=4 where guid=?"), {f.guidOf(doc)});
+        w->btnRefresh->click();
+        QCOMPARE(w->cxDBTextEdit4->text(), QStringLiteral("别处改的"));
+        QCOMPARE(DocumentsFixture::line(*w, 0, "quantity").toDouble(), 4.0);
+        QCOMPARE(w->billID, doc);
+        QVERIFY(!w->editing());
+    }
+
+    void printHandsHeaderAndLinesUnderTheTitle()
+    {
+        DocumentsFixture f;
+        const int g = f.addGoods(QStringLiteral("G1"), QStringLiteral("螺丝"), QStringLiteral("6901"), 2);
+        f.storeDocument(19, 2, 1, {{g, 1, 2}}, QStringLiteral("A"));
+        auto w = f.open(QStringLiteral("TfrmBill_CKDB"));
+        bool seen = false;
+        testsupport::onNextModal([&](QWidget *m) {
+            if (auto *p = qobject_cast<TfrmPrint *>(m)) {
+                seen = true;
+                QCOMPARE(p->dataset(), &w->FDQuery1);
+                QCOMPARE(p->datasetDetail(), &w->fdDetail);
+                QCOMPARE(p->ModularName, QStringLiteral("仓库调拨"));
+                QCOMPARE(p->BandedTableView, w->cxGrid1);
+            }
+            m->close();
+        });
+        w->btnPrint->click();
+        QVERIFY(seen);
+        QVERIFY(!TfrmPrint::instance());
+        QCOMPARE(f.log(QStringLiteral("仓库调拨")), QStringList{QStringLiteral("浏览")});  // no print was made
     }
 
     void newWithoutTheRightIsRefused()
