@@ -1,11 +1,13 @@
 #include "Connection.h"
 
 #include <errmsg.h>
+#include <mariadb_ctype.h>
 #include <mysql.h>
 
 #include <QDate>
 #include <QDateTime>
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <ctime>
 #include <poll.h>
@@ -111,6 +113,12 @@ Column columnOf(const MYSQL_FIELD &f)
     c.flags = f.flags;
     c.length = f.length;
     c.metaType = metaTypeOf(f);
+    if (c.metaType == QMetaType::QString) {
+        // the length is in bytes of the result's character set
+        const MARIADB_CHARSET_INFO *cs = mariadb_get_charset_by_nr(f.charsetnr);
+        if (cs && cs->char_maxlen > 0)
+            c.charLength = int(std::min<unsigned long>(f.length / cs->char_maxlen, INT_MAX));
+    }
     return c;
 }
 

@@ -52,6 +52,7 @@ struct Column {
     int decimals = 0;
     unsigned flags = 0;
     unsigned long length = 0;
+    int charLength = 0;  // the longest text the column holds, in characters; 0: no text column
     QMetaType::Type metaType = QMetaType::QString;
     bool primaryKey() const;
     bool autoIncrement() const;

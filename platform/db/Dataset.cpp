@@ -144,6 +144,7 @@ void Dataset::bindFields()
         f->m_type = c.metaType;
         f->m_index = i;
         f->m_originTable = c.orgTable;
+        f->maxChars = c.charLength;
         m_fields.push_back(std::move(f));
     }
     for (auto &o : old) {

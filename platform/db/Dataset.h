@@ -65,6 +65,7 @@ public:
     QString displayText(const QVariant &v) const;
 
     int decimals = -1;            // display decimals of a number, -1: as stored
+    int maxChars = 0;             // the longest text its table column holds (0: no limit known)
     bool readOnly = false;        // refused by setValue from editors (grid checks it)
     bool writable() const;        // column of the update table that a post writes
     QString originName;           // column name in the update table (empty: not a table column)
@@ -281,6 +282,7 @@ private:
     void runUpdate(const QVector<QVariant> &now, const QVector<QVariant> &before);
     void runDelete(const QVector<QVariant> &values);
     void writePost();
+    void checkTextLengths() const;
     void writeRemove(const QVector<QVariant> &original);
     void logPost();
     void logRemove(const QVector<QVariant> &original);

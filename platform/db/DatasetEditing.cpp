@@ -212,6 +212,7 @@ void Dataset::post()
     if (!editing())
         return;
     fire(BeforePost, *this);
+    checkTextLengths();
     if (m_cached)
         logPost();
     else if (!(OnUpdateRecord && OnUpdateRecord(*this))) {
@@ -230,6 +231,25 @@ void Dataset::post()
     rowTouched(m_row);
     syncDetails();
     fire(AfterPost, *this);
+}
+
+// A text longer than its table column is refused here, with the row kept as typed, rather than by
+// the server when the row is written (or, for cached updates, at the save).
+void Dataset::checkTextLengths() const
+{
+    for (const auto &f : m_fields) {
+        if (f->maxChars <= 0 || !f->writable())
+            continue;
+        const QVariant v = valueAt(m_row, f->m_index);
+        if (v.typeId() != QMetaType::QString)
+            continue;
+        const QString text = v.toString();
+        const qsizetype chars = text.size() - std::count_if(text.begin(), text.end(), [](QChar c) { return c.isLowSurrogate(); });
+        if (chars > f->maxChars) {
+            const QString shown = chars > 12 ? text.left(10) + QStringLiteral("…") : text;
+            throw Error(QStringLiteral("“%1”太长：最多%2个字符，现有%3个字符，请修改后再保存!").arg(shown).arg(f->maxChars).arg(chars));
+        }
+    }
 }
 
 void Dataset::cancel()

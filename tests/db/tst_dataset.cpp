@@ -311,6 +311,55 @@ private slots:
         QCOMPARE(f.count(), 4);
     }
 
+    // name is varchar(50): counted in characters, whatever their bytes; the row stays as typed
+    void textLongerThanItsColumnIsRefusedAtPost_data()
+    {
+        QTest::addColumn<bool>("cached");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("fits");
+        const QString ascii50(50, QLatin1Char('x'));
+        const QString han50(50, QChar(0x87BA));           // 螺, three bytes each
+        const QString pairs50 = QString::fromUcs4(std::vector<char32_t>(50, U'\U0001F4E6').data(), 50);  // four bytes each
+        for (bool cached : {false, true}) {
+            const char *mode = cached ? "cached" : "immediate";
+            QTest::addRow("%s, 50 ascii", mode) << cached << ascii50 << true;
+            QTest::addRow("%s, 51 ascii", mode) << cached << ascii50 + QLatin1Char('x') << false;
+            QTest::addRow("%s, 50 han", mode) << cached << han50 << true;
+            QTest::addRow("%s, 51 han", mode) << cached << han50 + QChar(0x87BA) << false;
+            QTest::addRow("%s, 50 outside the basic plane", mode) << cached << pairs50 << true;
+        }
+    }
+    void textLongerThanItsColumnIsRefusedAtPost()
+    {
+        QFETCH(bool, cached);
+        QFETCH(QString, name);
+        QFETCH(bool, fits);
+        DatasetFixture f;
+        Dataset ds(f.c.get());
+        ds.setCachedUpdates(cached);
+        ds.open(kGoods);
+        QCOMPARE(ds["name"].maxChars, 50);
+        QCOMPARE(ds["qty"].maxChars, 0);
+        ds.append();
+        ds["code"].setValue(QStringLiteral("L1"));
+        ds["name"].setValue(name);
+        if (!fits) {
+            try {
+                ds.post();
+                QFAIL("posted a text longer than its column");
+            } catch (const db::Error &e) {
+                QVERIFY2(e.text().contains(QStringLiteral("最多50个字符")), qPrintable(e.text()));
+            }
+            QCOMPARE(ds.state(), Dataset::Insert);
+            QCOMPARE(ds["name"].asString(), name);
+            return;
+        }
+        ds.post();
+        if (cached)
+            ds.applyUpdates();
+        QCOMPARE(f.scalar(QStringLiteral("select name from goods where code = 'L1'")).toString(), name);
+    }
+
     void updateRecordHandlerWritesTheRowInstead()
     {
         DatasetFixture f;
