@@ -358,4 +358,14 @@ long long parseCount(const char *text)
     return ok && v > 0 ? static_cast<long long>(v * factor) : 0;
 }
 
+bool linesAndYears(int argc, char **argv, const char *name, int defaultYears, long long &lines, int &years)
+{
+    lines = argc > 1 ? parseCount(argv[1]) : 1000000;
+    years = argc > 2 ? std::atoi(argv[2]) : defaultYears;
+    if (lines > 0 && years > 0)
+        return true;
+    std::fprintf(stderr, "usage: %s [LINES [YEARS]]   e.g. %s 1000000, %s 10M %d\n", name, name, name, defaultYears);
+    return false;
+}
+
 }  // namespace bench

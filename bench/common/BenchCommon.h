@@ -102,4 +102,8 @@ long long rawRead(db::Connection &c, const QByteArray &sql);
 // Reads the first argument as a line count ("1000000", "1M", "10M"); 0 when it is not one.
 long long parseCount(const char *text);
 
+// LINES [YEARS] of a bench's command line (default 1,000,000 lines over defaultYears); false, with the
+// usage printed, when one is not a positive number.
+bool linesAndYears(int argc, char **argv, const char *name, int defaultYears, long long &lines, int &years);
+
 }  // namespace bench

@@ -115,12 +115,10 @@ int main(int argc, char **argv)
 {
     os::keepFreedMemory();  // as the client does
     QCoreApplication app(argc, argv);
-    const long long lines = argc > 1 ? parseCount(argv[1]) : 1000000;
-    const int years = argc > 2 ? std::atoi(argv[2]) : 1;
-    if (lines <= 0 || years <= 0) {
-        std::fprintf(stderr, "usage: bench_queries [LINES [YEARS]]   e.g. bench_queries 1000000 1\n");
+    long long lines = 0;
+    int years = 0;
+    if (!linesAndYears(argc, argv, "bench_queries", 1, lines, years))
         return 2;
-    }
     try {
         Server server;
         const FillOptions o = FillOptions::endingThisMonth(lines, years);

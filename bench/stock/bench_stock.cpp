@@ -181,12 +181,10 @@ int main(int argc, char **argv)
 #else
     QCoreApplication app(argc, argv);
 #endif
-    const long long lines = argc > 1 ? parseCount(argv[1]) : 1000000;
-    const int years = argc > 2 ? std::atoi(argv[2]) : 5;
-    if (lines <= 0 || years <= 0) {
-        std::fprintf(stderr, "usage: bench_stock [LINES [YEARS]]   e.g. bench_stock 1000000, bench_stock 10M 5\n");
+    long long lines = 0;
+    int years = 0;
+    if (!linesAndYears(argc, argv, "bench_stock", 5, lines, years))
         return 2;
-    }
     try {
         Server server;
         const FillOptions o = FillOptions::endingThisMonth(lines, years);
