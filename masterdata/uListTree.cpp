@@ -132,11 +132,7 @@ void TfrmListTree::addClass(bool child)
     dxDBTreeView1->setFollow(false);
     const QVariant back = FDQuery2.value(QStringLiteral("id"));
     runStep(this, [&] {
-        if (!child)
-            FDQuery2.locate(QStringLiteral("id"), FDQuery2.value(QStringLiteral("parent_id")));
-        ed->parentInfo.id = FDQuery2.field(QStringLiteral("id")).asInteger();
-        ed->parentInfo.code = FDQuery2.field(QStringLiteral("class_no")).asString();
-        ed->parentInfo.name = FDQuery2.field(QStringLiteral("class_name")).asString();
+        ed->parentInfo = parentOf(child ? back : FDQuery2.value(QStringLiteral("parent_id")));
         FDQuery2.locate(QStringLiteral("id"), back);
         // refused before the editor opens: a level too deep
         numbering::childCode(ed->parentInfo.code, 0);
@@ -149,6 +145,25 @@ void TfrmListTree::addClass(bool child)
     runStep(this, [&] { FDQuery2.locate(QStringLiteral("id"), back); });
     dxDBTreeView1->setFollow(true);
     expandTree();
+}
+
+Tparent TfrmListTree::parentOf(const QVariant &parentId)
+{
+    Tparent p;
+    if (parentId.isNull() || FDQuery2.locate(QStringLiteral("id"), parentId)) {
+        p.id = FDQuery2.field(QStringLiteral("id")).asInteger();
+        p.code = FDQuery2.field(QStringLiteral("class_no")).asString();
+        p.name = FDQuery2.field(QStringLiteral("class_name")).asString();
+        return p;
+    }
+    const db::Result r = FDQuery2.connection()->query(
+        QStringLiteral("select id, class_no, class_name from %1 where id=?").arg(db::quoteName(classTable())), {parentId});
+    if (r.isEmpty())
+        throw db::Error(QStringLiteral("上级分类已不存在，请刷新后再试!"));
+    p.id = r.value(0, QStringLiteral("id")).toInt();
+    p.code = r.value(0, QStringLiteral("class_no")).toString();
+    p.name = r.value(0, QStringLiteral("class_name")).toString();
+    return p;
 }
 
 void TfrmListTree::N1Click() { addClass(false); }
@@ -165,11 +180,7 @@ void TfrmListTree::N3Click()
     const QVariant parentId = FDQuery2.value(QStringLiteral("parent_id"));
     dxDBTreeView1->setFollow(false);
     runStep(this, [&] {
-        if (!parentId.isNull())
-            FDQuery2.locate(QStringLiteral("id"), parentId);  // the top category stays on itself
-        ed->parentInfo.id = FDQuery2.field(QStringLiteral("id")).asInteger();
-        ed->parentInfo.code = FDQuery2.field(QStringLiteral("class_no")).asString();
-        ed->parentInfo.name = FDQuery2.field(QStringLiteral("class_name")).asString();
+        ed->parentInfo = parentOf(parentId);  // the top category names itself
         FDQuery2.locate(QStringLiteral("id"), id);
         ed->FDQuery1.open(QStringLiteral("select * from %1 where id=?").arg(db::quoteName(classTable())), {id});
         ed->FDQuery1.edit();

@@ -67,6 +67,9 @@ protected:
 
 private:
     void addClass(bool child);
+    // The category parentId names: its tree row, or its table row when it is stopped and not in the tree;
+    // the current tree row when parentId is empty (the top category).
+    Tparent parentOf(const QVariant &parentId);
     void openRecordDialog(int id);
     void expandTree();
     bool m_opening = false;

@@ -184,6 +184,22 @@ private slots:
                                            QStringLiteral("000002:电料:0"), QStringLiteral("000003:工具:0")}));
     }
 
+    void siblingOfACategoryUnderAStoppedParentGoesUnderThatParent()
+    {
+        TreeFixture f;
+        f.signIn(1);
+        const int a = f.addClass(QStringLiteral("000001"), QStringLiteral("五金"), f.top, true);
+        const int b = f.addClass(QStringLiteral("000001001"), QStringLiteral("螺丝"), a);
+        auto w = shownTree();
+        w->dxDBTreeView1->selectKey(b);  // shown at the top: its parent is stopped
+        EditorScript sib;
+        sib.run({QStringLiteral("螺母"), QStringLiteral("save")});
+        w->N1Click();
+        QCOMPARE(sib.parentShown, QStringLiteral("五金"));
+        QCOMPARE(f.classes(), (QStringList{QStringLiteral("000:全部:0"), QStringLiteral("000001:五金:1"),
+                                           QStringLiteral("000001001:螺丝:0"), QStringLiteral("000001002:螺母:0")}));
+    }
+
     void saveAndNewGivesConsecutiveCodes()
     {
         TreeFixture f;
