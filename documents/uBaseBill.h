@@ -122,7 +122,7 @@ public slots:
     void rbGoodsNoClick() { setInputType(); }
     virtual void edBarcodeKeyPress();
     void cxTextEdit4KeyPress();
-    void cxTextEdit4PropertiesButtonClick();
+    virtual void cxTextEdit4PropertiesButtonClick();
     virtual void edQuantityKeyPress();
     virtual void btnAddGoodsClick();
     void cxGrid1DBBandedTableView1Column1PropertiesButtonClick(int dsRow);

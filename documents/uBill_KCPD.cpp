@@ -122,6 +122,14 @@ void TfrmBill_KCPD::countGoods(const Goods &g)
 
 void TfrmBill_KCPD::addPickedGoods(const Goods &g) { countGoods(g); }
 
+// Picked goods take their book values from the counted warehouse, so it comes first.
+void TfrmBill_KCPD::cxTextEdit4PropertiesButtonClick()
+{
+    if (!FDQuery1.active() || FDQuery1.isEmpty() || noCountedStore())
+        return;
+    TfrmBaseBill::cxTextEdit4PropertiesButtonClick();
+}
+
 void TfrmBill_KCPD::edBarcodeKeyPress()
 {
     if (noCountedStore())

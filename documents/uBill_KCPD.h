@@ -19,6 +19,7 @@ public slots:
     void edBarcodeKeyPress() override;
     void btnAddGoodsClick() override;
     void edQuantityKeyPress() override;
+    void cxTextEdit4PropertiesButtonClick() override;
 
 protected:
     void FormCreate() override;

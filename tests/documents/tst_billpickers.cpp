@@ -224,6 +224,23 @@ private slots:
         QCOMPARE(DocumentsFixture::line(*w, 0, "real_amount").toDouble(), 1.0);
         QCOMPARE(DocumentsFixture::line(*w, 0, "quantity").toDouble(), -2.0);
     }
+
+    void aCountWithoutItsWarehouseOpensNoPicker()
+    {
+        DocumentsFixture f;
+        windows::addList<TfrmTestGoods>(QStringLiteral("TfrmListGoods"));
+        f.addGoods(QStringLiteral("G1"), QStringLiteral("螺丝"), QStringLiteral("6901"), 2);
+        auto w = f.open(QStringLiteral("TfrmBill_KCPD"));
+        w->btnNew->click();
+        w->FDQuery1.setValue(QStringLiteral("in_store_id"), QVariant());
+        w->rbGoodsNo->click();
+        testsupport::ModalWatch none;
+        w->cxTextEdit4PropertiesButtonClick();
+        QVERIFY(none.closed().isEmpty());
+        QCOMPARE(f.p.last().title, QStringLiteral("添加货品"));
+        QCOMPARE(f.p.last().text, QStringLiteral("请录入要盘点的仓库!"));
+        QCOMPARE(w->fdDetail.recordCount(), 0);
+    }
 };
 
 int runBillPickersTests(int argc, char **argv)
