@@ -5,7 +5,8 @@ QStringList ReportDataset::fieldNames() const
     QStringList names;
     if (m_ds)
         for (int i = 0; i < m_ds->fieldCount(); ++i)
-            names << m_ds->field(i).name();
+            if (!m_hidden.contains(m_ds->field(i).name(), Qt::CaseInsensitive))
+                names << m_ds->field(i).name();
     return names;
 }
 
@@ -17,6 +18,8 @@ int ReportDataset::recordCount() const
 QVariant ReportDataset::value(int record, const QString &field) const
 {
     if (!m_ds || !m_ds->active() || record < 0 || record >= m_ds->recordCount())
+        return QVariant();
+    if (m_hidden.contains(field, Qt::CaseInsensitive))
         return QVariant();
     db::Field *f = m_ds->findField(field);
     if (!f)

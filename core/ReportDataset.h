@@ -6,12 +6,15 @@
 #include "platform/report/DataSource.h"
 
 #include <QPointer>
+#include <QStringList>
 
 class ReportDataset : public report::DataSource {
 public:
     explicit ReportDataset(db::Dataset *ds = nullptr) : m_ds(ds) {}
     void setDataSet(db::Dataset *ds) { m_ds = ds; }
     db::Dataset *dataSet() const { return m_ds; }
+    // Fields a template never sees (passwords): left out of the names and read as empty.
+    void setHiddenFields(const QStringList &names) { m_hidden = names; }
 
     QStringList fieldNames() const override;
     int recordCount() const override;
@@ -21,4 +24,5 @@ public:
 
 private:
     QPointer<db::Dataset> m_ds;
+    QStringList m_hidden;
 };

@@ -119,6 +119,13 @@ bool TfrmPrint::printFrom(QWidget *owner, const QString &caption, db::Dataset *d
         f->frxdbsetCompany.setDataSet(&frmDM->fdCompany);
         f->setDataset(dataset);
         f->setDatasetDetail(detail);
+        // a password column's stored form reaches no template
+        QStringList hidden;
+        if (grid)
+            for (int c = 0; c < grid->columnCount(); ++c)
+                if (grid->column(c).editor == ui::EditorKind::Password && !grid->column(c).fieldName.isEmpty())
+                    hidden << grid->column(c).fieldName;
+        f->frxdbset.setHiddenFields(hidden);
         f->ModularName = caption;
         f->BandedTableView = grid;
         f->getMainData();

@@ -107,13 +107,14 @@ void TfrmListUser::FDQuery1BeforePost()
         showWarning(this, QStringLiteral("保存"), QStringLiteral("请输入职员名称!"));
         throw db::Abort();
     }
-    // a typed password goes to the table only in its protected form
+    // a typed password goes to the table only in its protected form, trimmed as the sign-in trims
+    // what is typed there
     if (m_passwordTyped) {
         db::Field &pw = FDQuery1.field(QStringLiteral("password"));
         if (!pw.isNull()) {
             m_linking = true;
             try {
-                pw.setValue(PasswordHash::make(pw.asString()));
+                pw.setValue(PasswordHash::make(trimBlanks(pw.asString())));
             } catch (...) {
                 m_linking = false;
                 throw;

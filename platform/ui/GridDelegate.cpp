@@ -185,7 +185,8 @@ void GridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) cons
     } else if (auto *e = qobject_cast<CalcEdit *>(editor)) {
         e->setText(index.data(Qt::DisplayRole).toString());
     } else if (auto *e = qobject_cast<QLineEdit *>(editor)) {
-        e->setText(m_grid->column(index.column()).editor == EditorKind::Password ? v.toString()
+        // a password cell opens empty: the stored value is never shown nor typed onto
+        e->setText(m_grid->column(index.column()).editor == EditorKind::Password ? QString()
                                                                                  : index.data(Qt::DisplayRole).toString());
     }
 }
@@ -204,6 +205,8 @@ void GridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, cons
         const double d = e->value(&ok);
         v = e->isEmptyValue() ? QVariant() : (ok ? QVariant(d) : QVariant(e->text()));
     } else if (auto *e = qobject_cast<QLineEdit *>(editor)) {
+        if (m_grid->column(index.column()).editor == EditorKind::Password && !e->isModified())
+            return;  // opened and left without typing: the stored value stays
         v = e->text();
     }
     m_committing = true;

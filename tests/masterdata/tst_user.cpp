@@ -4,6 +4,7 @@
 #include "AdminFixture.h"
 
 #include "core/PasswordHash.h"
+#include "core/uFrmPrint.h"
 #include "core/uLogin.h"
 #include "masterdata/uListEmployee.h"
 #include "masterdata/TfrmListRole.h"
@@ -232,13 +233,50 @@ private slots:
         }
         auto *ed = qobject_cast<QLineEdit *>(QApplication::focusWidget());
         QVERIFY(ed);
-        QVERIFY(!ed->text().contains(QStringLiteral("pbkdf2")));
+        QCOMPARE(ed->text(), QStringLiteral("n"));  // nothing of the stored form to type onto
         QCOMPARE(ed->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, ed), int('*'));
         QTest::keyClicks(ed, QStringLiteral("ew1"));
         QTest::keyClick(ed, Qt::Key_Tab);
         w->btnSave->click();
         QVERIFY(PasswordHash::verify(QStringLiteral("new1"), stored(f, user, "password").toString()));
         QVERIFY(signInAs(QStringLiteral("张三"), QStringLiteral("new1")));
+        TfrmLogin::setFiles(QString(), QString());
+    }
+
+    void passwordCellOpenedAndLeftKeepsThePassword()
+    {
+        AdminFixture f;
+        f.signIn(1);
+        const QString hash = PasswordHash::make(QStringLiteral("old"));
+        const int user = f.addUser(QStringLiteral("张三"), hash);
+        auto w = shownUsers();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QTableView *v = w->cxGrid1->view();
+        const QModelIndex cell = v->model()->index(0, col(*w, "password"));
+        v->setCurrentIndex(cell);
+        const QPoint at = v->visualRect(cell).center();
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, at);
+        auto *ed = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(ed);
+        QCOMPARE(ed->text(), QString());
+        QTest::keyClick(ed, Qt::Key_Tab);
+        if (w->FDQuery1.editing())
+            w->btnSave->click();
+        QCOMPARE(stored(f, user, "password").toString(), hash);
+    }
+
+    void passwordWithBlanksAroundSignsInAsTheSignInTrimsIt()
+    {
+        AdminFixture f;
+        TfrmLogin::setFiles(f.dir.filePath(QStringLiteral("login.ini")), f.dir.filePath(QStringLiteral("key")));
+        f.signIn(1);
+        const int user = f.addUser(QStringLiteral("张三"), PasswordHash::make(QStringLiteral("old")));
+        auto w = shownUsers();
+        typeIntoCell(w->cxGrid1, 0, col(*w, "password"), QStringLiteral(" pass "));
+        w->btnSave->click();
+        QVERIFY(PasswordHash::verify(QStringLiteral("pass"), stored(f, user, "password").toString()));
+        QVERIFY(signInAs(QStringLiteral("张三"), QStringLiteral(" pass ")));
         TfrmLogin::setFiles(QString(), QString());
     }
 
@@ -276,6 +314,24 @@ private slots:
         QVERIFY(!text.contains(QStringLiteral("密码")));
         QVERIFY(!text.contains(QStringLiteral("pbkdf2")));
         QVERIFY(!text.contains(QStringLiteral("******")));
+
+        // nor can a template of the print window reach the stored form
+        TfrmPrint::setReportFolder(f.dir.path());
+        QStringList names;
+        QVariant printed = QStringLiteral("unread");
+        testsupport::onNextModal([&](QWidget *m) {
+            auto *print = qobject_cast<TfrmPrint *>(m);
+            if (print) {
+                names = print->frxdbset.fieldNames();
+                printed = print->frxdbset.value(0, QStringLiteral("password"));
+            }
+            m->close();
+        });
+        w->btnPrint->click();
+        TfrmPrint::setReportFolder(QString());
+        QVERIFY(names.contains(QStringLiteral("emp_name")));
+        QVERIFY(!names.contains(QStringLiteral("password"), Qt::CaseInsensitive));
+        QVERIFY(printed.isNull());
     }
 };
 
