@@ -57,7 +57,8 @@ QStringList TfrmClearData::statements() const
     if (cbDepart->isChecked())
         out << QStringLiteral("delete from tb_depart");
     if (cbEmployee->isChecked())
-        out << QStringLiteral("delete from tb_employee where emp_no <> 'admin' and emp_no <> 'test'");
+        // an employee without a code goes too
+        out << QStringLiteral("delete from tb_employee where emp_no is null or (emp_no <> 'admin' and emp_no <> 'test')");
     if (cbUnit->isChecked())
         out << QStringLiteral("delete from tb_unit");
     if (cbCustomer->isChecked())

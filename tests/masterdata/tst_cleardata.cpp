@@ -104,6 +104,7 @@ private slots:
         AdminFixture f;
         f.signIn(1);
         fill(f);
+        f.c->exec(QStringLiteral("insert into tb_employee (emp_no, emp_name, is_stop, del) values (null, '无编号', 0, 0)"));
         const int users = f.addUser(QStringLiteral("王五"), QStringLiteral("pw"));
         Q_UNUSED(users);
         auto w = clearing();
