@@ -200,7 +200,12 @@ void TfrmBaseBill::btnRefreshClick()
     runStep(this, [this] {
         FDQuery1.refresh();
         fdDetail.refresh();
-        if (!FDQuery1.isEmpty())
+        if (!FDQuery1.isEmpty()) {
             billGUID = FDQuery1.field(QStringLiteral("guid")).asString();
+        } else if (!FisEmpty) {
+            // deleted by another client meanwhile: the newest document of the type, as after a delete
+            init();
+            opendata();
+        }
     });
 }

@@ -303,6 +303,37 @@ private slots:
         QVERIFY(!w->editing());
     }
 
+    void refreshOfADocumentDeletedElsewhereShowsTheNewestLeft_data()
+    {
+        QTest::addColumn<bool>("another");
+        QTest::newRow("an older one stays") << true;
+        QTest::newRow("none left") << false;
+    }
+    void refreshOfADocumentDeletedElsewhereShowsTheNewestLeft()
+    {
+        QFETCH(bool, another);
+        DocumentsFixture f;
+        const int g = f.addGoods(QStringLiteral("G1"), QStringLiteral("螺丝"), QStringLiteral("6901"), 2);
+        const int older = another ? f.storeDocument(0, 1, 0, {{g, 1, 2}}, QStringLiteral("A")) : 0;
+        const int doc = f.storeDocument(0, 1, 0, {{g, 2, 2}}, QStringLiteral("B"));
+        auto w = f.open(QStringLiteral("TfrmBill_CGYK"));
+        QCOMPARE(w->billID, doc);
+        f.c->exec(QStringLiteral("delete from tb_in_out_detail where guid=?"), {f.guidOf(doc)});
+        f.c->exec(QStringLiteral("delete from tb_in_out_main where id=?"), {doc});
+        w->btnRefresh->click();
+        QCOMPARE(w->isEmpty(), !another);
+        QCOMPARE(w->btnEdit->isEnabled(), another);
+        QCOMPARE(w->btnDel->isEnabled(), another);
+        QVERIFY(w->btnNew->isEnabled());
+        if (another) {
+            QCOMPARE(w->FDQuery1.value(QStringLiteral("id")).toInt(), older);
+            QCOMPARE(DocumentsFixture::line(*w, 0, "quantity").toDouble(), 1.0);
+        }
+        w->btnEdit->click();  // nothing starts on a document that is gone
+        QCOMPARE(w->editing(), another);
+        QCOMPARE(f.count(QStringLiteral("select count(*) from tb_bill_no")), 0);
+    }
+
     void printHandsHeaderAndLinesUnderTheTitle()
     {
         DocumentsFixture f;
