@@ -45,10 +45,53 @@ void IndicatorHeader::paintSection(QPainter *p, const QRect &rect, int logicalIn
     p->restore();
 }
 
+// ---- caption header
+
+CaptionHeader::CaptionHeader(QWidget *parent) : QHeaderView(Qt::Horizontal, parent)
+{
+    setSectionsClickable(true);
+}
+
+QSize CaptionHeader::sizeHint() const
+{
+    QByteArray shown(count(), '1');
+    for (int i = 0; i < count(); ++i)
+        if (isSectionHidden(i))
+            shown[i] = '0';
+    if (!m_hint.isValid() || shown != m_shown) {
+        m_hint = QHeaderView::sizeHint();
+        m_shown = shown;
+    }
+    return m_hint;
+}
+
+void CaptionHeader::setModel(QAbstractItemModel *model)
+{
+    if (QAbstractItemModel *old = this->model())
+        disconnect(old, nullptr, this, nullptr);
+    QHeaderView::setModel(model);
+    invalidate();
+    if (!model)
+        return;
+    connect(model, &QAbstractItemModel::headerDataChanged, this, [this] { invalidate(); });
+    connect(model, &QAbstractItemModel::modelReset, this, [this] { invalidate(); });
+    connect(model, &QAbstractItemModel::layoutChanged, this, [this] { invalidate(); });
+    connect(model, &QAbstractItemModel::columnsInserted, this, [this] { invalidate(); });
+    connect(model, &QAbstractItemModel::columnsRemoved, this, [this] { invalidate(); });
+}
+
+bool CaptionHeader::event(QEvent *e)
+{
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange)
+        invalidate();
+    return QHeaderView::event(e);
+}
+
 // ---- view
 
 GridView::GridView(Grid *grid) : QTableView(grid), m_grid(grid)
 {
+    setHorizontalHeader(new CaptionHeader(this));
     setVerticalHeader(new IndicatorHeader(grid, this));
     verticalHeader()->setMinimumWidth(30);
     verticalHeader()->setMaximumWidth(30);

@@ -23,6 +23,24 @@ private:
     Grid *m_grid;
 };
 
+// The captions' header: its size is measured again only when a caption, the columns shown or the font
+// change, not on every layout of the view (the base measures every caption each time rows are added).
+class CaptionHeader : public QHeaderView {
+    Q_OBJECT
+public:
+    explicit CaptionHeader(QWidget *parent);
+    QSize sizeHint() const override;
+    void setModel(QAbstractItemModel *model) override;
+
+protected:
+    bool event(QEvent *e) override;
+
+private:
+    void invalidate() { m_hint = QSize(); }
+    mutable QSize m_hint;
+    mutable QByteArray m_shown;  // the hidden state of each section when m_hint was measured
+};
+
 class GridView : public QTableView {
     Q_OBJECT
 public:

@@ -253,6 +253,36 @@ private slots:
         QCOMPARE(g.view()->viewport()->grab().toImage(), rows);  // with rows the text is not drawn
     }
 
+    // The caption row is measured once, yet follows a caption, a column shown or the font changed.
+    void captionRowFollowsCaptionsShownColumnsAndFont()
+    {
+        Items f;
+        f.open();
+        ui::Grid g;
+        addItemColumns(g);
+        const int extra = g.addColumn(QStringLiteral("备注"), QStringLiteral("code"), 60);
+        g.setDataset(&f.ds);
+        g.resize(600, 200);
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        QHeaderView *h = g.view()->horizontalHeader();
+        const int one = h->sizeHint().height();
+        g.column(extra).caption = QStringLiteral("备注\n第二行");
+        g.columnsChanged();
+        const int two = h->sizeHint().height();
+        QVERIFY(two > one);
+        g.setColumnVisible(extra, false);
+        QCOMPARE(h->sizeHint().height(), one);
+        g.setColumnVisible(extra, true);
+        QCOMPARE(h->sizeHint().height(), two);
+        QFont big = h->font();
+        big.setPointSizeF(big.pointSizeF() * 2);
+        h->setFont(big);
+        QVERIFY(h->sizeHint().height() > two);
+        f.ds.append();  // rows added keep the measured row
+        QVERIFY(h->sizeHint().height() > two);
+    }
+
     void drawingHookColoursStoppedRowsFromUnshownField()
     {
         Items f;
