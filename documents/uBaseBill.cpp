@@ -122,6 +122,10 @@ void TfrmBaseBill::buildHeader()
     tf.setBold(true);
     tf.setPixelSize(22);
     lblTitle->setFont(tf);
+    // kept centred by the box's own layout, which runs after the box has its new width
+    auto *tl = new QHBoxLayout(titleBox);
+    tl->setContentsMargins(0, 0, 0, 0);
+    tl->addWidget(lblTitle, 0, Qt::AlignCenter);
     v->addWidget(titleBox);
 
     auto *fixed = new QGridLayout;
@@ -459,10 +463,3 @@ void TfrmBaseBill::setInputType()
         w->setEnabled(!barcode);
 }
 
-void TfrmBaseBill::resizeEvent(QResizeEvent *e)
-{
-    TfrmBaseList::resizeEvent(e);
-    lblTitle->adjustSize();
-    if (QWidget *box = lblTitle->parentWidget())
-        lblTitle->move((box->width() - lblTitle->width()) / 2, (box->height() - lblTitle->height()) / 2);
-}

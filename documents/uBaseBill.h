@@ -139,7 +139,6 @@ protected:
     void fdDetailNewRecord();
     void fdDetailquantityValidate();
     void fdDetailamountValidate();
-    void resizeEvent(QResizeEvent *e) override;
 
     // The header editors a type shows, in order, each with its label; the others are hidden.
     struct HeaderEditor {
