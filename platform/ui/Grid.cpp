@@ -472,8 +472,23 @@ void Grid::syncCurrent()
     if (m_view->currentIndex().row() == vr)
         return;
     m_syncing = true;
+    // many rows appended in one step scroll the view once, not once each
+    const bool autoScroll = m_view->hasAutoScroll();
+    m_view->setAutoScroll(false);
     m_view->selectionModel()->setCurrentIndex(m_model->index(vr, col), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_view->setAutoScroll(autoScroll);
     m_syncing = false;
+    if (autoScroll && !m_scrollPending) {
+        m_scrollPending = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_scrollPending = false;
+                if (m_view->currentIndex().isValid())
+                    m_view->scrollTo(m_view->currentIndex());
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 // ---- export

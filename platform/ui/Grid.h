@@ -168,6 +168,7 @@ private:
     bool m_autoWidth = false;
     bool m_allowAppend = true;
     bool m_syncing = false;
+    bool m_scrollPending = false;  // the view scrolls to a row the dataset moved to once per pass of the event loop
 };
 
 }  // namespace ui

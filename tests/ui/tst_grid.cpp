@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QtTest>
@@ -281,6 +282,31 @@ private slots:
         QVERIFY(h->sizeHint().height() > two);
         f.ds.append();  // rows added keep the measured row
         QVERIFY(h->sizeHint().height() > two);
+    }
+
+    // Rows appended in one step move the view once, to the last of them, when the event loop runs.
+    void rowsAppendedInOneStepScrollTheViewOnceToTheLast()
+    {
+        Items f;
+        f.ds.setCachedUpdates(true);
+        f.open();
+        ui::Grid g;
+        addItemColumns(g);
+        g.setDataset(&f.ds);
+        g.resize(600, 200);
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        QSignalSpy moves(g.view()->verticalScrollBar(), &QScrollBar::valueChanged);
+        for (int i = 0; i < 100; ++i) {
+            f.ds.append();
+            f.ds.setValue(QStringLiteral("code"), QStringLiteral("N%1").arg(i));
+            f.ds.post();
+        }
+        QCOMPARE(g.view()->currentIndex().row(), f.ds.recordCount() - 1);
+        QCoreApplication::processEvents();
+        QVERIFY(moves.count() >= 1 && moves.count() <= 2);
+        const QRect last = g.view()->visualRect(g.view()->currentIndex());
+        QVERIFY(g.view()->viewport()->rect().contains(last));
     }
 
     void drawingHookColoursStoppedRowsFromUnshownField()
