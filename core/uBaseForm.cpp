@@ -14,3 +14,10 @@ void TfrmBaseForm::created()
     m_created = true;
     creationStep();
 }
+
+void TfrmBaseForm::reject()
+{
+    if (!isWindow())
+        return;
+    QDialog::reject();
+}

@@ -22,6 +22,9 @@ public:
     void created();
     bool wasCreated() const { return m_created; }
 
+    // Escape and the like: a window docked in a tab stays; it goes only by its own "关闭".
+    void reject() override;
+
 protected:
     virtual void creationStep() {}
 

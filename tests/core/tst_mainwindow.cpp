@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QTableView>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabBar>
@@ -290,6 +291,24 @@ private slots:
             QCOMPARE(f.p.shown.size(), 0);
             QCOMPARE(f.log(), QStringList{QStringLiteral("浏览")});
         }
+    }
+
+    void escapeLeavesADockedWindowInItsTab()
+    {
+        BaseWindowsFixture f;
+        f.signIn(1);
+        TfrmMain m;
+        m.actCGYK->trigger();
+        TfrmStandIn *w = m.dockedTab(m.actCGYK)->findChild<TfrmStandIn *>();
+        QVERIFY(!w->isHidden());
+        QTest::keyClick(w, Qt::Key_Escape);
+        QTest::keyClick(w->cxGrid1->view(), Qt::Key_Escape);
+        QVERIFY(!w->isHidden());
+        QCOMPARE(w->result(), 0);
+        QCOMPARE(tabTexts(m), (QStringList{QStringLiteral("首页"), QStringLiteral("采购入库")}));
+        m.cxPageControl1->setCurrentIndex(0);
+        m.actCGYK->trigger();
+        QVERIFY(!w->isHidden());
     }
 
     void closedWindowReopensInANewTabAtTheEnd()
