@@ -368,9 +368,21 @@ void TfrmBaseBill::getCompanyInfo()
         const db::Field *f = frmDM->fdCompany.findField(QString::fromLatin1(column));
         return f && !f->isNull() ? f->asInteger() : 0;
     };
-    fdDetail.addField(QStringLiteral("quantity")).decimals = decimals("quantity_size");
-    fdDetail.addField(QStringLiteral("price")).decimals = decimals("price_size");
-    fdDetail.addField(QStringLiteral("amount")).decimals = decimals("amount_size");
+    // a line holds its numbers with the company's decimals: a value set is rounded to them
+    const struct {
+        const char *field, *column;
+        int kind;
+    } numbers[] = {{"quantity", "quantity_size", 1}, {"price", "price_size", 2}, {"amount", "amount_size", 3}};
+    for (const auto &n : numbers) {
+        db::Field &f = fdDetail.addField(QString::fromLatin1(n.field));
+        f.decimals = decimals(n.column);
+        const int kind = n.kind;
+        f.OnNormalize = [kind](const QVariant &v) {
+            bool ok = false;
+            const double d = v.toDouble(&ok);
+            return ok && frmDM ? QVariant(frmDM->formatFloat(d, kind)) : v;
+        };
+    }
 }
 
 void TfrmBaseBill::newestOfType(int typeSign)

@@ -71,6 +71,7 @@ public:
     QString originName;           // column name in the update table (empty: not a table column)
     const QString &originTable() const { return m_originTable; }
 
+    std::function<QVariant(const QVariant &)> OnNormalize;  // the value set, as the field holds it (e.g. rounded)
     std::function<void(Field &, const QVariant &newValue)> OnValidate;  // throw to refuse
     std::function<void(Field &)> OnChange;
 

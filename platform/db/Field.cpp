@@ -161,7 +161,9 @@ void Field::setValue(const QVariant &v)
     }
     if (r < 0 || r >= ds.loadedCount())
         throw Error(QStringLiteral("没有当前记录，不能修改字段 %1").arg(m_name));
-    const QVariant nv = convertValue(v, m_type, m_name);
+    QVariant nv = convertValue(v, m_type, m_name);
+    if (OnNormalize && nv.isValid() && !nv.isNull())
+        nv = OnNormalize(nv);
     const bool calculating = ds.d->calcRow >= 0;
     QVariant old = ds.valueAt(r, m_index);
     ds.storeAt(r, m_index, nv);

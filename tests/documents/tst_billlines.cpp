@@ -215,7 +215,9 @@ private slots:
         QTest::newRow("amount on quantity 3") << 3.0 << "amount" << 100.0 << 33.33 << 100.0;
         QTest::newRow("amount on quantity 0") << 0.0 << "amount" << 100.0 << 2.0 << 100.0;
         QTest::newRow("quantity") << 3.0 << "quantity" << 5.0 << 2.0 << 10.0;
-        QTest::newRow("price") << 3.0 << "price" << 33.333 << 33.333 << 99.999;
+        QTest::newRow("price held with 2 decimals") << 3.0 << "price" << 33.336 << 33.34 << 100.02;
+        QTest::newRow("quantity held with 2 decimals") << 1.236 << "price" << 25.5 << 25.5 << 31.62;
+        QTest::newRow("amount held with 2 decimals") << 3.0 << "amount" << 100.004 << 33.33 << 100.0;
     }
     void lineArithmetic()
     {
