@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QStringList>
+#include <QRegularExpression>
 #include <QTimer>
 
 namespace ui {
@@ -60,7 +61,10 @@ void Prompter::error(QWidget *owner, const QString &title, const QString &text)
 
 void Prompter::notice(QWidget *owner, const QString &title, const QString &text)
 {
-    auto *label = new QLabel(QStringLiteral("<b>%1</b><br>%2").arg(title.toHtmlEscaped(), text.toHtmlEscaped()), owner,
+    // the text's own line breaks stay line breaks in the rich text
+    QString body = text.toHtmlEscaped();
+    body.replace(QLatin1String("\r\n"), QLatin1String("<br>")).replace(QLatin1Char('\n'), QLatin1String("<br>"));
+    auto *label = new QLabel(QStringLiteral("<b>%1</b><br>%2").arg(title.toHtmlEscaped(), body), owner,
                              Qt::ToolTip | Qt::FramelessWindowHint);
     label->setAttribute(Qt::WA_DeleteOnClose);
     label->setMargin(12);
@@ -78,6 +82,13 @@ FileChoice Prompter::saveFile(QWidget *owner, const QString &caption, const QStr
     QFileDialog d(owner, caption, dir, qtFilter(filter));
     d.setAcceptMode(QFileDialog::AcceptSave);
     d.setDefaultSuffix(defaultSuffix);
+    // a name typed without its extension takes the one of the kind chosen
+    QObject::connect(&d, &QFileDialog::filterSelected, &d, [&d](const QString &chosen) {
+        static const QRegularExpression pattern(QStringLiteral("\\*\\.([A-Za-z0-9]+)"));
+        const QRegularExpressionMatch m = pattern.match(chosen);
+        if (m.hasMatch())
+            d.setDefaultSuffix(m.captured(1));
+    });
     if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty())
         return {};
     return {d.selectedFiles().first(), d.selectedNameFilter()};

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QLibraryInfo>
 #include <QTextStream>
+#include <QLocale>
 #include <QTranslator>
 
 namespace ui {
@@ -61,6 +62,8 @@ bool loadQtChineseTexts()
     static QTranslator *loaded = nullptr;
     if (loaded)
         return true;
+    // month and day names of the calendars and file dialogs made from now on
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     auto *t = new QTranslator(QCoreApplication::instance());
     if (!t->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         delete t;

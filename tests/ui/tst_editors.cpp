@@ -4,8 +4,14 @@
 #include "platform/ui/DBEditors.h"
 #include "platform/ui/PropertyGrid.h"
 #include "platform/ui/Texts.h"
+#include "support/ModalHelper.h"
 #include "support/ScriptedPrompter.h"
 
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QFileInfo>
 #include <QApplication>
 #include <QAbstractButton>
 #include <QDialog>
@@ -20,6 +26,22 @@ using namespace uitest;
 class tst_Editors : public QObject {
     Q_OBJECT
 private slots:
+    void noticeKeepsTheLinesOfItsText()
+    {
+        QWidget owner;
+        owner.resize(400, 300);
+        owner.show();
+        ui::Prompter plain;
+        plain.notice(&owner, QStringLiteral("提示"), QStringLiteral("采购入库\r\n【CGYK0001】\n保存成功!"));
+        QLabel *shown = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *l = qobject_cast<QLabel *>(w); l && l->text().contains(QStringLiteral("保存成功!")))
+                shown = l;
+        QVERIFY(shown);
+        QCOMPARE(shown->text().count(QStringLiteral("<br>")), 3);  // after the title and after each line
+        shown->close();
+    }
+
     void lineEditFollowsTheRowAndWritesTheField()
     {
         Items f;
@@ -224,6 +246,30 @@ private slots:
         QCOMPARE(ui::widgetText(QStringLiteral("FindPanelClear"), QStringLiteral("Clear")), QStringLiteral("清除"));
     }
 
+    void savingTakesTheExtensionOfTheKindChosen()
+    {
+        QTemporaryDir dir;
+        ui::Prompter plain;
+        bool seen = false;
+        testsupport::onNextModal([&](QWidget *m) {
+            auto *d = qobject_cast<QFileDialog *>(m);
+            QVERIFY(d);
+            seen = true;
+            auto *kinds = d->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+            auto *name = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            QVERIFY(kinds && name);
+            kinds->setCurrentIndex(1);
+            emit kinds->activated(1);  // as the user's choice
+            emit kinds->textActivated(kinds->itemText(1));
+            name->setText(QStringLiteral("out"));
+            QMetaObject::invokeMethod(d, "accept");
+        });
+        const ui::FileChoice c = plain.saveFile(nullptr, QString(), dir.path(),
+                                                QStringLiteral("XLS文件|*.xls|XLSX文件|*.xlsx"), QStringLiteral("xls"));
+        QVERIFY(seen);
+        QCOMPARE(QFileInfo(c.path).fileName(), QStringLiteral("out.xlsx"));
+    }
+
     void qtDialogsSpeakChinese()
     {
         QVERIFY(ui::loadQtChineseTexts());
@@ -236,6 +282,8 @@ private slots:
             texts << l->text();
         QVERIFY2(texts.contains(QStringLiteral("取消")), qPrintable(texts.join(QLatin1Char('|'))));
         QVERIFY2(!texts.contains(QStringLiteral("Cancel")), qPrintable(texts.join(QLatin1Char('|'))));
+        QCalendarWidget calendar;
+        QCOMPARE(calendar.locale().monthName(12), QStringLiteral("十二月"));
     }
 };
 
