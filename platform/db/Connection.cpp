@@ -4,6 +4,8 @@
 #include <mariadb_ctype.h>
 #include <mysql.h>
 
+#include <cmath>
+
 #include <QDate>
 #include <QDateTime>
 #include <algorithm>
@@ -101,6 +103,26 @@ QMetaType::Type metaTypeOf(const MYSQL_FIELD &f)
     }
 }
 
+// The bound a decimal or integer column's magnitudes stay below (0: another kind of column).
+double maxNumberOf(const MYSQL_FIELD &f)
+{
+    const bool isUnsigned = (f.flags & UNSIGNED_FLAG) != 0;
+    switch (f.type) {
+    case MYSQL_TYPE_NEWDECIMAL:
+    case MYSQL_TYPE_DECIMAL: {
+        // the reported length counts the digits, the point and the sign
+        const int digits = int(f.length) - (f.decimals > 0 ? 1 : 0) - (isUnsigned ? 0 : 1);
+        const int whole = digits - int(f.decimals);
+        return digits > 0 && whole >= 0 ? std::pow(10.0, whole) : 0;
+    }
+    case MYSQL_TYPE_TINY: return isUnsigned ? 256 : 128;
+    case MYSQL_TYPE_SHORT: return isUnsigned ? 65536 : 32768;
+    case MYSQL_TYPE_INT24: return isUnsigned ? 16777216 : 8388608;
+    case MYSQL_TYPE_LONG: return isUnsigned ? 4294967296.0 : 2147483648.0;
+    default: return 0;
+    }
+}
+
 Column columnOf(const MYSQL_FIELD &f)
 {
     Column c;
@@ -113,6 +135,7 @@ Column columnOf(const MYSQL_FIELD &f)
     c.flags = f.flags;
     c.length = f.length;
     c.metaType = metaTypeOf(f);
+    c.maxNumber = maxNumberOf(f);
     if (c.metaType == QMetaType::QString) {
         // the length is in bytes of the result's character set
         const MARIADB_CHARSET_INFO *cs = mariadb_get_charset_by_nr(f.charsetnr);

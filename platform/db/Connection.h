@@ -53,6 +53,7 @@ struct Column {
     unsigned flags = 0;
     unsigned long length = 0;
     int charLength = 0;  // the longest text the column holds, in characters; 0: no text column
+    double maxNumber = 0;  // decimal or integer column: its values, rounded to `decimals`, stay below this; 0: other
     QMetaType::Type metaType = QMetaType::QString;
     bool primaryKey() const;
     bool autoIncrement() const;

@@ -145,6 +145,8 @@ void Dataset::bindFields()
         f->m_index = i;
         f->m_originTable = c.orgTable;
         f->maxChars = c.charLength;
+        f->maxNumber = c.maxNumber;
+        f->numberScale = c.decimals;
         m_fields.push_back(std::move(f));
     }
     for (auto &o : old) {

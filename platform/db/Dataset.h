@@ -66,6 +66,8 @@ public:
 
     int decimals = -1;            // display decimals of a number, -1: as stored
     int maxChars = 0;             // the longest text its table column holds (0: no limit known)
+    double maxNumber = 0;         // its table column's magnitudes, rounded to numberScale, stay below this (0: no limit)
+    int numberScale = 0;          // decimals of that column
     bool readOnly = false;        // refused by setValue from editors (grid checks it)
     bool writable() const;        // column of the update table that a post writes
     QString originName;           // column name in the update table (empty: not a table column)
@@ -284,6 +286,7 @@ private:
     void runDelete(const QVector<QVariant> &values);
     void writePost();
     void checkTextLengths() const;
+    void checkNumberRanges() const;
     void writeRemove(const QVector<QVariant> &original);
     void logPost();
     void logRemove(const QVector<QVariant> &original);

@@ -2,6 +2,7 @@
 #include "DatasetImpl.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace db {
 
@@ -213,6 +214,7 @@ void Dataset::post()
         return;
     fire(BeforePost, *this);
     checkTextLengths();
+    checkNumberRanges();
     if (m_cached)
         logPost();
     else if (!(OnUpdateRecord && OnUpdateRecord(*this))) {
@@ -249,6 +251,28 @@ void Dataset::checkTextLengths() const
             const QString shown = chars > 12 ? text.left(10) + QStringLiteral("…") : text;
             throw Error(QStringLiteral("“%1”太长：最多%2个字符，现有%3个字符，请修改后再保存!").arg(shown).arg(f->maxChars).arg(chars));
         }
+    }
+}
+
+// A number beyond what its table column holds is refused here too, instead of by the server's
+// "Out of range" at the write.
+void Dataset::checkNumberRanges() const
+{
+    for (const auto &f : m_fields) {
+        if (f->maxNumber <= 0 || !f->writable())
+            continue;
+        const QVariant v = valueAt(m_row, f->m_index);
+        if (!v.isValid() || v.isNull())
+            continue;
+        bool ok = false;
+        const double d = v.toDouble(&ok);
+        // as the column stores it: rounded to its decimals
+        if (!ok || std::floor(std::fabs(d) + 0.5 * std::pow(10.0, -f->numberScale)) < f->maxNumber)
+            continue;
+        const QString limit = f->numberScale == 0
+                                  ? QStringLiteral("最大为%1").arg(QString::number(f->maxNumber - 1, 'f', 0))
+                                  : QStringLiteral("整数部分最多%1位").arg(qRound(std::log10(f->maxNumber)));
+        throw Error(QStringLiteral("“%1”超出范围：%2，请修改后再保存!").arg(QString::number(d, 'g', 15), limit));
     }
 }
 

@@ -360,6 +360,43 @@ private slots:
         QCOMPARE(f.scalar(QStringLiteral("select name from goods where code = 'L1'")).toString(), name);
     }
 
+    void numberBeyondItsColumnIsRefusedAtPost_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("refusal");  // empty: stored
+        QTest::newRow("decimal(20,10), ten whole digits") << "qty" << 9999999999.5 << QString();
+        QTest::newRow("decimal(20,10), eleven") << "qty" << 10000000000.0 << QStringLiteral("整数部分最多10位");
+        QTest::newRow("decimal(20,10), eleven below zero") << "qty" << -10000000000.0 << QStringLiteral("整数部分最多10位");
+        QTest::newRow("int, its largest") << "cat_id" << 2147483647.0 << QString();
+        QTest::newRow("int, one more") << "cat_id" << 2147483648.0 << QStringLiteral("最大为2147483647");
+    }
+    void numberBeyondItsColumnIsRefusedAtPost()
+    {
+        QFETCH(QString, field);
+        QFETCH(double, value);
+        QFETCH(QString, refusal);
+        DatasetFixture f;
+        Dataset ds(f.c.get());
+        ds.open(kGoods);
+        ds.append();
+        ds["code"].setValue(QStringLiteral("N1"));
+        ds[field].setValue(value);
+        if (!refusal.isEmpty()) {
+            try {
+                ds.post();
+                QFAIL("posted a number its column cannot hold");
+            } catch (const db::Error &e) {
+                QVERIFY2(e.text().contains(refusal) && e.text().contains(QStringLiteral("超出范围")), qPrintable(e.text()));
+            }
+            QCOMPARE(ds.state(), Dataset::Insert);
+            QCOMPARE(ds[field].asFloat(), value);
+            return;
+        }
+        ds.post();
+        QCOMPARE(f.scalar(QStringLiteral("select %1 from goods where code = 'N1'").arg(field)).toDouble(), value);
+    }
+
     void updateRecordHandlerWritesTheRowInstead()
     {
         DatasetFixture f;
