@@ -46,6 +46,7 @@ TfrmReportFindBill::TfrmReportFindBill(QWidget *parent) : TfrmBaseReport(parent)
 {
     setObjectName(QStringLiteral("frmReportFindBill"));
     setWindowTitle(QStringLiteral("单据查询"));
+    refreshBeforeRun = false;
 
     FDQuery1.setSql(QStringLiteral(
         "select a.id, a.guid, a.create_date, a.bill_no, a.sign, b.emp_name as crater_name, c.depart_name, "

@@ -10,6 +10,7 @@ TfrmReportLog::TfrmReportLog(QWidget *parent) : TfrmBaseReport(parent)
 {
     setObjectName(QStringLiteral("frmReportLog"));
     setWindowTitle(QStringLiteral("操作日志"));
+    refreshBeforeRun = false;
     FDQuery1.setSql(QStringLiteral("select * from tb_user_log"));
 
     addDatePair(0);

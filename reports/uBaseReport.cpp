@@ -94,7 +94,7 @@ void TfrmBaseReport::DataSource1StateChange()
     cxGrid1->setEditable(false);
     // before a first run the designed statement can still be read again
     if (!FDQuery1.active() && !FDQuery1.sql().isEmpty())
-        btnRefresh->setEnabled(true);
+        btnRefresh->setEnabled(refreshBeforeRun);
 }
 
 // ---- the strip
@@ -366,7 +366,7 @@ void TfrmBaseReport::btnRefreshClick()
     runStep(this, [this] {
         if (FDQuery1.active())
             FDQuery1.refresh();
-        else if (!FDQuery1.sql().isEmpty())
+        else if (refreshBeforeRun && !FDQuery1.sql().isEmpty())
             FDQuery1.open();
     });
 }

@@ -63,6 +63,9 @@ public slots:
     void btnRefreshClick() override;
 
 protected:
+    // false in the query windows, whose designed statement is every row unfiltered: nothing to
+    // read again before a first search
+    bool refreshBeforeRun = true;
     int storeID = 0;              // id from the first picker; 0: none picked
     QString classNo = QStringLiteral("0");  // class_no from the category tree; "0": none picked
     int goodsId = 0;              // id from the goods (creator) picker; 0: none picked

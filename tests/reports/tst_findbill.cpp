@@ -74,7 +74,12 @@ private slots:
         doc(f, QStringLiteral("evening"), 11, QStringLiteral("2022-05-01 23:59:59"));
         doc(f, QStringLiteral("next"), 0, QStringLiteral("2022-05-02 00:00:00"));
         Search s;
+        // nothing before the first search, not even by 刷新
+        QVERIFY(!s.w->btnRefresh->isEnabled());
+        s.w->btnRefreshClick();
+        QVERIFY(!s.w->FDQuery1.active() || s.w->FDQuery1.isEmpty());
         QCOMPARE(s.run(), (QStringList{QStringLiteral("midnight"), QStringLiteral("evening")}));
+        QVERIFY(s.w->btnRefresh->isEnabled());
     }
 
     void warehouseMatchesReceivingAndIssuingByName()

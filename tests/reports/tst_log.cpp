@@ -54,6 +54,7 @@ private slots:
         auto w = shownLog();
         QCOMPARE(w->cxDateEdit1->date(), QDate::currentDate());
         QVERIFY(w->FDQuery1.isEmpty());
+        QVERIFY(!w->btnRefresh->isEnabled());  // the whole log is not read before a first search
         QCOMPARE(rows(*w), QStringList{QStringLiteral("操作日志/浏览/测试员")});
     }
 
