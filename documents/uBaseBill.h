@@ -169,6 +169,9 @@ protected:
     // Warehouse of the price of a new line.
     int priceStore() const;
     bool noStore() const;
+    // The number in one of the strip's boxes (what: its name in the message); a text that is no sum
+    // is refused with a warning and the focus on the box.
+    double stripNumber(ui::CalcEdit *box, const QString &what);
     // Goods of the strip's look-ups: the first goods whose column equals text (deleted ones only
     // when withDeleted); into fdgoods. False when none.
     bool lookUpGoods(const QString &column, const QString &text, bool withDeleted);

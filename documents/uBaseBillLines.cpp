@@ -156,7 +156,7 @@ void TfrmBaseBill::edBarcodeKeyPress()
             showWarning(this, QStringLiteral("添加货品"), QStringLiteral("请输入正确的条码号!"));
             return;
         }
-        addGoods(goodsOf(fdgoods, 0), edQuantity->value(), AddPath::Barcode);
+        addGoods(goodsOf(fdgoods, 0), stripNumber(edQuantity, QStringLiteral("数量")), AddPath::Barcode);
         edBarcode->clear();
         edBarcode->setFocus();
     });
@@ -195,7 +195,7 @@ void TfrmBaseBill::btnAddGoodsClick()
         showWarning(this, QStringLiteral("提示"), QStringLiteral("请输入仓库"));
         return;
     }
-    if (!runStep(this, [this] { addGoods(goodsOf(fdgoods, 0), edQuantity->value(), AddPath::GoodsNo); }))
+    if (!runStep(this, [this] { addGoods(goodsOf(fdgoods, 0), stripNumber(edQuantity, QStringLiteral("数量")), AddPath::GoodsNo); }))
         return;
     clearGoodsBoxes();
     edGoodsno->setFocus();
@@ -287,4 +287,19 @@ void TfrmBaseBill::fdDetailamountValidate()
     m_inArithmetic = false;
 }
 
-void TfrmBaseBill::addPickedGoods(const Goods &g) { addGoods(g, edQuantity->value(), AddPath::Picker); }
+void TfrmBaseBill::addPickedGoods(const Goods &g)
+{
+    addGoods(g, stripNumber(edQuantity, QStringLiteral("数量")), AddPath::Picker);
+}
+
+double TfrmBaseBill::stripNumber(ui::CalcEdit *box, const QString &what)
+{
+    bool ok = false;
+    const double v = box->value(&ok);
+    if (ok)
+        return v;
+    showWarning(this, QStringLiteral("添加货品"), QStringLiteral("请输入正确的") + what + QStringLiteral("!"));
+    box->setFocus();
+    box->selectAll();
+    throw db::Abort();
+}

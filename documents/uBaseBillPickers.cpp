@@ -126,6 +126,7 @@ void TfrmBaseBill::cxTextEdit4PropertiesButtonClick()
     if (!FDQuery1.active() || FDQuery1.isEmpty())
         return;  // no document to add to
     runStep(this, [this] {
+        stripNumber(edQuantity, QStringLiteral("数量"));  // refused before the picker opens
         auto p = catalogPicker(this, "TfrmListGoods");
         if (!p || p->exec() != QDialog::Accepted)
             return;

@@ -97,6 +97,8 @@ bool TfrmBill_KCPD::noCountedStore()
 
 void TfrmBill_KCPD::countGoods(const Goods &g)
 {
+    const double counted = stripNumber(edQuantity, QStringLiteral("实际数量"));
+    const double countedAmount = stripNumber(edamount, QStringLiteral("实际金额"));
     double bookQuantity = 0, bookAmount = 0;
     frmDM->getGoodsStore(headerId(QStringLiteral("in_store_id")), g.id, bookQuantity, bookAmount);
     const int at = lineOf(g.id);
@@ -111,8 +113,8 @@ void TfrmBill_KCPD::countGoods(const Goods &g)
             setLineGoods(g);
         fdDetail.setValue(QStringLiteral("page_quantity"), bookQuantity);
         fdDetail.setValue(QStringLiteral("page_amount"), bookAmount);
-        fdDetail.setValue(QStringLiteral("real_quantity"), edQuantity->value());
-        fdDetail.setValue(QStringLiteral("real_amount"), edamount->value());
+        fdDetail.setValue(QStringLiteral("real_quantity"), counted);
+        fdDetail.setValue(QStringLiteral("real_amount"), countedAmount);
         fdDetail.post();
     } catch (...) {
         fdDetail.cancel();

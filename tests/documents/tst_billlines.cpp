@@ -2,6 +2,7 @@
 // the reason words, the line arithmetic, deleting a line, the footer.
 
 #include "DocumentsFixture.h"
+#include "support/ModalHelper.h"
 
 #include "platform/ui/Editors.h"
 #include "platform/ui/Grid.h"
@@ -266,6 +267,45 @@ private slots:
         w->btnSave->click();
         QCOMPARE(f.count(QStringLiteral("select count(*) from tb_in_out_detail where guid=?"), {f.guidOf(id)}), 1);
         QCOMPARE(f.count(QStringLiteral("select goods_id from tb_in_out_detail")), g1);
+    }
+
+    // A quantity box holding no sum adds nothing, on each of the three paths.
+    void aQuantityThatIsNoSumIsRefused_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("barcode") << "barcode";
+        QTest::newRow("goods number") << "goods number";
+        QTest::newRow("picker") << "picker";
+    }
+    void aQuantityThatIsNoSumIsRefused()
+    {
+        QFETCH(QString, path);
+        DocumentsFixture f;
+        const int store = f.addStore(QStringLiteral("01"), QStringLiteral("一号库"));
+        f.addGoods(QStringLiteral("G1"), QStringLiteral("螺丝"), QStringLiteral("6901"), 2.5);
+        auto w = f.open(QStringLiteral("TfrmBill_CGYK"));
+        w->btnNew->click();
+        w->FDQuery1.setValue(QStringLiteral("in_store_id"), store);
+        w->edQuantity->setText(QStringLiteral("1test"));
+        testsupport::ModalWatch none;
+        if (path == QLatin1String("barcode")) {
+            w->rbBarCode->click();
+            w->edBarcode->setText(QStringLiteral("6901"));
+            w->edBarcodeKeyPress();
+        } else if (path == QLatin1String("goods number")) {
+            w->rbGoodsNo->click();
+            w->edGoodsno->setText(QStringLiteral("G1"));
+            w->cxTextEdit4KeyPress();
+            w->edQuantity->setText(QStringLiteral("1test"));
+            w->btnAddGoodsClick();
+        } else {
+            w->rbGoodsNo->click();
+            w->cxTextEdit4PropertiesButtonClick();
+        }
+        QVERIFY(none.closed().isEmpty());  // no picker opened
+        QCOMPARE(f.p.last().text, QStringLiteral("请输入正确的数量!"));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->edQuantity));
+        QCOMPARE(w->fdDetail.recordCount(), 0);
     }
 
     void scanningAfterALineWasDeletedFindsTheLinesWhereTheyAreNow()

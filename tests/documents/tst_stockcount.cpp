@@ -139,6 +139,15 @@ private slots:
         QCOMPARE(k.f.p.last().text, QStringLiteral("请输入盘点仓库!"));
     }
 
+    void aCountedAmountThatIsNoSumIsRefused()
+    {
+        Count k;
+        k.w->edamount->setText(QStringLiteral("abc"));
+        DocumentsFixture::scan(*k.w, QStringLiteral("6901"));
+        QCOMPARE(k.f.p.last().text, QStringLiteral("请输入正确的实际金额!"));
+        QCOMPARE(k.w->fdDetail.recordCount(), 0);
+    }
+
     void confirmAgainWithoutALookUpUpdatesTheLastGoods()
     {
         Count k;
