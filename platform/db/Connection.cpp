@@ -384,10 +384,10 @@ void Connection::checkSize(const QByteArray &sql, const QVariantList &params)
 
 quint64 Connection::exec(const QString &sql, const QVariantList &params)
 {
-    return run(sql, params, false).affectedRows;
+    return run(sql, params, Rows::None).affectedRows;
 }
 
-Result Connection::query(const QString &sql, const QVariantList &params) { return run(sql, params, true); }
+Result Connection::query(const QString &sql, const QVariantList &params) { return run(sql, params, Rows::First); }
 
 QVariant Connection::scalar(const QString &sql, const QVariantList &params)
 {
@@ -403,33 +403,25 @@ QVariantList Connection::call(const QString &procedure, const QVariantList &in, 
     for (int i = 0; i < in.size() + outCount; ++i)
         args << QStringLiteral("?");
     const QString sql = QStringLiteral("call %1(%2)").arg(procedure, args.join(QLatin1Char(',')));
-    QVariantList result;
-    if (outCount == 0) {
-        exec(sql, in);
-        return result;
-    }
     // the server answers the OUT parameters as a result set of their own, in the same round trip
     QVariantList params = in;
     for (int i = 0; i < outCount; ++i)
         params << QVariant();
-    ensureLive();
-    const QByteArray text = sql.toUtf8();
-    checkSize(text, params);
-    ++m_statements;
-    const Result r = runPrepared(text, params, Rows::OutParams);
-    if (!r.rows.isEmpty())
+    const Result r = run(sql, params, outCount > 0 ? Rows::OutParams : Rows::None);
+    QVariantList result;
+    if (outCount > 0 && !r.rows.isEmpty())
         for (const QVariant &v : r.rows.first())
             result << v;
     return result;
 }
 
-Result Connection::run(const QString &sql, const QVariantList &params, bool wantRows)
+Result Connection::run(const QString &sql, const QVariantList &params, Rows rows)
 {
     ensureLive();
     const QByteArray text = sql.toUtf8();
     checkSize(text, params);
     ++m_statements;
-    return params.isEmpty() ? runText(text, wantRows) : runPrepared(text, params, wantRows ? Rows::First : Rows::None);
+    return params.isEmpty() ? runText(text, rows != Rows::None) : runPrepared(text, params, rows);
 }
 
 Result Connection::runText(const QByteArray &sql, bool wantRows)

@@ -161,9 +161,9 @@ public:
 
 private:
     friend class Cursor;
-    Result run(const QString &sql, const QVariantList &params, bool wantRows);
+    enum class Rows { None, First, OutParams };  // which result set a statement reads
+    Result run(const QString &sql, const QVariantList &params, Rows rows);
     Result runText(const QByteArray &sql, bool wantRows);
-    enum class Rows { None, First, OutParams };  // which result set a prepared statement reads
     Result runPrepared(const QByteArray &sql, const QVariantList &params, Rows rows);
     [[noreturn]] void fail();
     [[noreturn]] void raise(const Error &e);
