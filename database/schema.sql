@@ -373,12 +373,15 @@ CREATE TABLE tb_stock_balance (
   quantities int(11) NOT NULL DEFAULT 0,  -- contributions with a quantity (none: the stock shows none)
   amounts int(11) NOT NULL DEFAULT 0,     -- contributions with an amount
   moves int(11) NOT NULL DEFAULT 0,
-  -- the stock on hand (none without a contribution with a quantity, or an amount)
-  stock_quantity decimal(32,10) AS (IF(quantities = 0, NULL, begin_quantity + in_quantity - out_quantity)) STORED,
-  stock_amount decimal(32,10) AS (IF(amounts = 0, NULL, begin_amount + in_amount - out_amount)) STORED,
+  -- the stock on hand (none without a contribution with a quantity, or an amount), of the type of
+  -- temp_store_goods' columns: the stock list copies it there unconverted; a posting beyond it is refused
+  stock_quantity decimal(20,10) AS (IF(quantities = 0, NULL, begin_quantity + in_quantity - out_quantity)) STORED,
+  stock_amount decimal(20,10) AS (IF(amounts = 0, NULL, begin_amount + in_amount - out_amount)) STORED,
+  -- 1 when the stock list shows the row: a quantity or an amount other than 0
+  held tinyint(1) AS (IFNULL(stock_quantity <> 0 OR stock_amount <> 0, 0)) STORED,
   PRIMARY KEY (store_id, goods_id),
   KEY idx_stock_balance_goods (goods_id, store_id, begin_quantity, begin_amount),
-  KEY idx_stock_balance_stock (store_id, goods_id, stock_quantity, stock_amount)
+  KEY idx_stock_balance_stock (store_id, goods_id, stock_quantity, stock_amount, held)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- receipts and issues of one day per warehouse and goods
@@ -553,6 +556,16 @@ BEGIN
   DECLARE v_h DATE;
   DECLARE v_next DATE DEFAULT IF(p_day >= '9999-12-01', NULL, DATE_FORMAT(p_day, '%Y-%m-01') + INTERVAL 1 MONTH);
   DECLARE v_target DATE DEFAULT fn_stock_target(p_day);
+  DECLARE v_errno INT;
+  -- a stock beyond its columns (decimal(20,10), as the stock list's) refuses the posting in words a clerk reads
+  DECLARE EXIT HANDLER FOR SQLEXCEPTION
+  BEGIN
+    GET DIAGNOSTICS CONDITION 1 v_errno = MYSQL_ERRNO;
+    IF v_errno = 1264 THEN
+      RESIGNAL SET MESSAGE_TEXT = '货品库存超出范围：库存数量和金额的整数部分最多10位，请修改后再保存!';
+    END IF;
+    RESIGNAL;
+  END;
   IF p_moves > 0 AND v_target IS NOT NULL THEN
     SELECT month INTO v_h FROM tb_stock_horizon WHERE id = 1;
     IF v_h IS NULL OR v_h < v_target THEN
@@ -702,6 +715,16 @@ BEGIN
   DECLARE v_h DATE;
   DECLARE v_store INT DEFAULT IFNULL(p_store, -1);
   DECLARE v_goods INT DEFAULT IFNULL(p_goods, -1);
+  DECLARE v_errno INT;
+  -- as in sp_stock_move
+  DECLARE EXIT HANDLER FOR SQLEXCEPTION
+  BEGIN
+    GET DIAGNOSTICS CONDITION 1 v_errno = MYSQL_ERRNO;
+    IF v_errno = 1264 THEN
+      RESIGNAL SET MESSAGE_TEXT = '货品库存超出范围：库存数量和金额的整数部分最多10位，请修改后再保存!';
+    END IF;
+    RESIGNAL;
+  END;
   CALL sp_stock_lock(v_store, NULL, NULL, NULL);
   SELECT month INTO v_h FROM tb_stock_horizon WHERE id = 1 LOCK IN SHARE MODE;
   INSERT INTO tb_stock_balance (store_id, goods_id, begin_quantity, begin_amount, quantities, amounts, moves)
@@ -955,27 +978,22 @@ BEGIN
     IF v_all_class OR EXISTS (SELECT 1 FROM tb_goods g JOIN tb_goods_class gc ON gc.id = g.class_id
                                WHERE g.id = v_goods AND LEFT(gc.class_no, CHAR_LENGTH(v_class)) = v_class) THEN
       INSERT INTO temp_store_goods (id, goods_id, store_id, quantity, amount)
-      SELECT 102 + ROW_NUMBER() OVER (ORDER BY t.store_id), NULLIF(t.goods_id, -1), NULLIF(t.store_id, -1), t.q, t.a
-        FROM (SELECT b.store_id, b.goods_id, b.stock_quantity AS q, b.stock_amount AS a
-                FROM tb_stock_balance b
-               WHERE (v_store = 0 OR b.store_id = v_store) AND b.goods_id = v_goods) t
-       WHERE t.q <> 0 OR t.a <> 0;
+      SELECT 102 + ROW_NUMBER() OVER (ORDER BY b.store_id), NULLIF(b.goods_id, -1), NULLIF(b.store_id, -1),
+             b.stock_quantity, b.stock_amount
+        FROM tb_stock_balance b
+       WHERE (v_store = 0 OR b.store_id = v_store) AND b.goods_id = v_goods AND b.held;
     END IF;
   ELSEIF v_all_class THEN
     INSERT INTO temp_store_goods (goods_id, store_id, quantity, amount)
-    SELECT NULLIF(t.goods_id, -1), NULLIF(t.store_id, -1), t.q, t.a
-      FROM (SELECT b.store_id, b.goods_id, b.stock_quantity AS q, b.stock_amount AS a
-              FROM tb_stock_balance b
-             WHERE v_store = 0 OR b.store_id = v_store) t
-     WHERE t.q <> 0 OR t.a <> 0;
+    SELECT NULLIF(b.goods_id, -1), NULLIF(b.store_id, -1), b.stock_quantity, b.stock_amount
+      FROM tb_stock_balance b
+     WHERE (v_store = 0 OR b.store_id = v_store) AND b.held;
   ELSE
     INSERT INTO temp_store_goods (goods_id, store_id, quantity, amount)
-    SELECT NULLIF(t.goods_id, -1), NULLIF(t.store_id, -1), t.q, t.a
-      FROM (SELECT b.store_id, b.goods_id, b.stock_quantity AS q, b.stock_amount AS a
-              FROM tb_stock_balance b
-             WHERE v_store = 0 OR b.store_id = v_store) t
-     WHERE (t.q <> 0 OR t.a <> 0)
-       AND t.goods_id IN (SELECT g.id FROM tb_goods g JOIN tb_goods_class gc ON gc.id = g.class_id
+    SELECT NULLIF(b.goods_id, -1), NULLIF(b.store_id, -1), b.stock_quantity, b.stock_amount
+      FROM tb_stock_balance b
+     WHERE (v_store = 0 OR b.store_id = v_store) AND b.held
+       AND b.goods_id IN (SELECT g.id FROM tb_goods g JOIN tb_goods_class gc ON gc.id = g.class_id
                            WHERE LEFT(gc.class_no, CHAR_LENGTH(v_class)) = v_class);
   END IF;
 END$$

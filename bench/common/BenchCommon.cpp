@@ -45,6 +45,16 @@ double medianOf(int runs, const std::function<void(int)> &f)
     return median(times);
 }
 
+std::pair<double, double> alternatingMedians(int runs, const std::function<void(int)> &first, const std::function<void(int)> &second)
+{
+    std::vector<double> a, b;
+    for (int i = 0; i < runs; ++i) {
+        a.push_back(elapsedMs([&] { first(i); }));
+        b.push_back(elapsedMs([&] { second(i); }));
+    }
+    return {median(a), median(b)};
+}
+
 void print(const char *what, double ms)
 {
     std::printf("%-64s %11.3f ms\n", what, ms);

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace bench {
@@ -21,6 +22,9 @@ double elapsedMs(const std::function<void()> &f);
 double median(std::vector<double> v);
 // Median of runs calls of f(run index).
 double medianOf(int runs, const std::function<void(int)> &f);
+// Medians of two paths run by turns, so that a change of the machine's load between them moves both
+// (a figure and its floor).
+std::pair<double, double> alternatingMedians(int runs, const std::function<void(int)> &first, const std::function<void(int)> &second);
 
 // One line of the report: a figure, or a figure against its floor with the ratio and the target.
 void print(const char *what, double ms);

@@ -52,17 +52,16 @@ void run(Database &d, const FillOptions &o)
     QRandomGenerator rnd(7);
 
     heading("stock on hand of every goods in every warehouse");
-    const double floorRead = medianOf(7, [&](int) {
-        rawRead(c, "SELECT id, goods_id, store_id, quantity, amount FROM tb_store_begin");
-    });
-    print("floor: raw read of a 100,000-row table (tb_store_begin)", floorRead);
     const double allCall = medianOf(7, [&](int) { c.exec(QStringLiteral("call sp_store_goods(?,?,?)"), {0, QStringLiteral("0"), 0}); });
-    print("call sp_store_goods(0,'0',0) alone", allCall);
     printCount("  rows it leaves in temp_store_goods", c.scalar(QStringLiteral("select count(*) from temp_store_goods")).toLongLong());
-    const double all = medianOf(7, [&](int) {
-        c.exec(QStringLiteral("call sp_store_goods(?,?,?)"), {0, QStringLiteral("0"), 0});
-        rawRead(c, "select * from temp_store_goods");
-    });
+    const auto [floorRead, all] = alternatingMedians(
+        9, [&](int) { rawRead(c, "SELECT id, goods_id, store_id, quantity, amount FROM tb_store_begin"); },
+        [&](int) {
+            c.exec(QStringLiteral("call sp_store_goods(?,?,?)"), {0, QStringLiteral("0"), 0});
+            rawRead(c, "select * from temp_store_goods");
+        });
+    print("floor: raw read of a 100,000-row table (tb_store_begin), by turns with the next", floorRead);
+    print("call sp_store_goods(0,'0',0) alone", allCall);
     printAgainst("sp_store_goods(0,'0',0) + raw read of its rows", all, floorRead, "<= x2");
     const QString windowSql = QStringLiteral(
         "select a.*, b.goods_no, b.goods_name, b.model, b.specs, b.unit, c.class_no, c.class_name "

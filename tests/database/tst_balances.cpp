@@ -242,6 +242,35 @@ private slots:
         QCOMPARE(keptTables(*f.c), before);
     }
 
+    // A stock beyond what the stock list's columns hold is refused at the posting, in Chinese, and
+    // the refused statement leaves the balances as they were.
+    void aStockBeyondItsColumnsIsRefused_data()
+    {
+        QTest::addColumn<QString>("posting");
+        QTest::newRow("receipt line") << QStringLiteral(
+            "insert into tb_in_out_detail (goods_id, guid, quantity, amount) values (2, '%1', 1, 1)");
+        QTest::newRow("opening stock") << QStringLiteral(
+            "insert into tb_store_begin (store_id, goods_id, quantity, amount) values (1, 2, 1, 1)");
+    }
+    void aStockBeyondItsColumnsIsRefused()
+    {
+        QFETCH(QString, posting);
+        Fixture f;
+        // the cable in the north warehouse brought to 9999999999, the most the columns hold
+        const double held = f.c->scalar(QStringLiteral("select stock_quantity from tb_stock_balance where store_id = 1 and goods_id = 2")).toDouble();
+        const QString guid = addDocument(*f.c, 0, QStringLiteral("2024-03-20 10:00:00"), North, QVariant(), {{Cable, 9999999999.0 - held, 1}});
+        QCOMPARE(f.c->scalar(QStringLiteral("select stock_quantity from tb_stock_balance where store_id = 1 and goods_id = 2")).toString(),
+                 QStringLiteral("9999999999"));
+        const QStringList before = keptTables(*f.c);
+        try {
+            f.c->exec(posting.contains(QLatin1String("%1")) ? posting.arg(guid) : posting);
+            QFAIL("the posting went through");
+        } catch (const db::Error &e) {
+            QVERIFY2(e.text().contains(QStringLiteral("货品库存超出范围")), qPrintable(e.text()));
+        }
+        QCOMPARE(keptTables(*f.c), before);
+    }
+
     // Clerks saving documents of the same goods at once, the lines in opposite orders and with
     // transfers between the warehouses: every save goes through and every line counts.
     void concurrentSavesAllCount()
