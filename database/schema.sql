@@ -545,6 +545,34 @@ CREATE FUNCTION fn_stock_target(p_day DATE) RETURNS DATE DETERMINISTIC
             LEAST(DATE_FORMAT(p_day, '%Y-%m-01') + INTERVAL 1 MONTH,
                   DATE_FORMAT(CURDATE(), '%Y-%m-01') + INTERVAL 1 MONTH))$$
 
+-- Adds to one balance row (made when missing). A stock beyond its columns (decimal(20,10), as the
+-- stock list's) refuses the posting in words a clerk reads.
+CREATE PROCEDURE sp_stock_balance_add(IN p_store INT, IN p_goods INT, IN gq DECIMAL(30,10), IN ga DECIMAL(30,10),
+                                      IN iq DECIMAL(30,10), IN ia DECIMAL(30,10), IN oq DECIMAL(30,10), IN oa DECIMAL(30,10),
+                                      IN bq DECIMAL(30,10), IN ba DECIMAL(30,10), IN lq DECIMAL(30,10), IN la DECIMAL(30,10),
+                                      IN p_quantities INT, IN p_amounts INT, IN p_moves INT)
+BEGIN
+  DECLARE v_errno INT;
+  DECLARE EXIT HANDLER FOR SQLEXCEPTION
+  BEGIN
+    GET DIAGNOSTICS CONDITION 1 v_errno = MYSQL_ERRNO;
+    IF v_errno = 1264 THEN
+      RESIGNAL SET MESSAGE_TEXT = '货品库存超出范围：库存数量和金额的整数部分最多10位，请修改后再保存!';
+    END IF;
+    RESIGNAL;
+  END;
+  INSERT INTO tb_stock_balance (store_id, goods_id, begin_quantity, begin_amount, in_quantity, in_amount, out_quantity,
+                                out_amount, borrow_quantity, borrow_amount, lend_quantity, lend_amount, quantities, amounts, moves)
+  VALUES (p_store, p_goods, gq, ga, iq, ia, oq, oa, bq, ba, lq, la, p_quantities, p_amounts, p_moves)
+  ON DUPLICATE KEY UPDATE begin_quantity = begin_quantity + gq, begin_amount = begin_amount + ga,
+                          in_quantity = in_quantity + iq, in_amount = in_amount + ia,
+                          out_quantity = out_quantity + oq, out_amount = out_amount + oa,
+                          borrow_quantity = borrow_quantity + bq, borrow_amount = borrow_amount + ba,
+                          lend_quantity = lend_quantity + lq, lend_amount = lend_amount + la,
+                          quantities = quantities + p_quantities, amounts = amounts + p_amounts,
+                          moves = moves + p_moves;
+END$$
+
 -- One contribution (p_moves 1) or its removal (-1) on one warehouse, goods and day. The caller
 -- holds the warehouse's lock; the horizon row is read with a shared lock before any balance row
 -- is written, so that a month's roll never waits for a posting that waits for it.
@@ -556,16 +584,6 @@ BEGIN
   DECLARE v_h DATE;
   DECLARE v_next DATE DEFAULT IF(p_day >= '9999-12-01', NULL, DATE_FORMAT(p_day, '%Y-%m-01') + INTERVAL 1 MONTH);
   DECLARE v_target DATE DEFAULT fn_stock_target(p_day);
-  DECLARE v_errno INT;
-  -- a stock beyond its columns (decimal(20,10), as the stock list's) refuses the posting in words a clerk reads
-  DECLARE EXIT HANDLER FOR SQLEXCEPTION
-  BEGIN
-    GET DIAGNOSTICS CONDITION 1 v_errno = MYSQL_ERRNO;
-    IF v_errno = 1264 THEN
-      RESIGNAL SET MESSAGE_TEXT = '货品库存超出范围：库存数量和金额的整数部分最多10位，请修改后再保存!';
-    END IF;
-    RESIGNAL;
-  END;
   IF p_moves > 0 AND v_target IS NOT NULL THEN
     SELECT month INTO v_h FROM tb_stock_horizon WHERE id = 1;
     IF v_h IS NULL OR v_h < v_target THEN
@@ -574,15 +592,7 @@ BEGIN
   END IF;
   SELECT month INTO v_h FROM tb_stock_horizon WHERE id = 1 LOCK IN SHARE MODE;
 
-  INSERT INTO tb_stock_balance (store_id, goods_id, in_quantity, in_amount, out_quantity, out_amount,
-                                borrow_quantity, borrow_amount, lend_quantity, lend_amount, quantities, amounts, moves)
-  VALUES (p_store, p_goods, iq, ia, oq, oa, bq, ba, lq, la, p_quantities, p_amounts, p_moves)
-  ON DUPLICATE KEY UPDATE in_quantity = in_quantity + iq, in_amount = in_amount + ia,
-                          out_quantity = out_quantity + oq, out_amount = out_amount + oa,
-                          borrow_quantity = borrow_quantity + bq, borrow_amount = borrow_amount + ba,
-                          lend_quantity = lend_quantity + lq, lend_amount = lend_amount + la,
-                          quantities = quantities + p_quantities, amounts = amounts + p_amounts,
-                          moves = moves + p_moves;
+  CALL sp_stock_balance_add(p_store, p_goods, 0, 0, iq, ia, oq, oa, bq, ba, lq, la, p_quantities, p_amounts, p_moves);
 
   INSERT INTO tb_stock_day (day, store_id, goods_id, in_quantity, in_amount, out_quantity, out_amount, moves)
   VALUES (p_day, p_store, p_goods, iq, ia, oq, oa, p_moves)
@@ -715,25 +725,10 @@ BEGIN
   DECLARE v_h DATE;
   DECLARE v_store INT DEFAULT IFNULL(p_store, -1);
   DECLARE v_goods INT DEFAULT IFNULL(p_goods, -1);
-  DECLARE v_errno INT;
-  -- as in sp_stock_move
-  DECLARE EXIT HANDLER FOR SQLEXCEPTION
-  BEGIN
-    GET DIAGNOSTICS CONDITION 1 v_errno = MYSQL_ERRNO;
-    IF v_errno = 1264 THEN
-      RESIGNAL SET MESSAGE_TEXT = '货品库存超出范围：库存数量和金额的整数部分最多10位，请修改后再保存!';
-    END IF;
-    RESIGNAL;
-  END;
   CALL sp_stock_lock(v_store, NULL, NULL, NULL);
   SELECT month INTO v_h FROM tb_stock_horizon WHERE id = 1 LOCK IN SHARE MODE;
-  INSERT INTO tb_stock_balance (store_id, goods_id, begin_quantity, begin_amount, quantities, amounts, moves)
-  VALUES (v_store, v_goods, p_dir * IFNULL(p_quantity, 0), p_dir * IFNULL(p_amount, 0),
-          IF(p_quantity IS NULL, 0, p_dir), IF(p_amount IS NULL, 0, p_dir), p_dir)
-  ON DUPLICATE KEY UPDATE begin_quantity = begin_quantity + p_dir * IFNULL(p_quantity, 0),
-                          begin_amount = begin_amount + p_dir * IFNULL(p_amount, 0),
-                          quantities = quantities + IF(p_quantity IS NULL, 0, p_dir),
-                          amounts = amounts + IF(p_amount IS NULL, 0, p_dir), moves = moves + p_dir;
+  CALL sp_stock_balance_add(v_store, v_goods, p_dir * IFNULL(p_quantity, 0), p_dir * IFNULL(p_amount, 0),
+                            0, 0, 0, 0, 0, 0, 0, 0, IF(p_quantity IS NULL, 0, p_dir), IF(p_amount IS NULL, 0, p_dir), p_dir);
   IF p_dir < 0 THEN
     DELETE FROM tb_stock_balance WHERE store_id = v_store AND goods_id = v_goods AND moves = 0;
   END IF;
