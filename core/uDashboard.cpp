@@ -68,7 +68,7 @@ QFont axisFont()
 // From 0 (or below, for a negative stock) to the largest value, in round steps.
 void fitValueAxis(QValueAxis *y, double low, double top, bool any)
 {
-    y->setLabelFormat(QStringLiteral("%g"));
+    y->setLabelFormat(QStringLiteral("%.15g"));  // plain digits up to 15, no "1e+10"
     if (!any)
         return;
     y->setRange(qMin(0.0, low), top > 0 ? top : 1);
@@ -262,6 +262,7 @@ void TfrmDashboard::fillGoodsStore()
     }
     series->setLabelsVisible(!categories.isEmpty());
     series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+    series->setLabelsPrecision(15);
     chart->addSeries(series);
     auto *x = new QBarCategoryAxis;
     x->append(categories.isEmpty() ? QStringList{QStringLiteral(" ")} : categories);  // axes drawn when empty

@@ -163,6 +163,33 @@ void GridView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint h
     QTableView::closeEditor(editor, hint);
 }
 
+// Tab, Enter and a Tab out of an editor step over the cells that cannot be edited, in the order
+// the columns are shown, on to the next row when the row has none left.
+QModelIndex GridView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex next = QTableView::moveCursor(action, modifiers);
+    if ((action != MoveNext && action != MovePrevious) || !m_grid->editable() || !next.isValid()
+        || (model()->flags(next) & Qt::ItemIsEditable))
+        return next;
+    const int step = action == MoveNext ? 1 : -1;
+    const int columns = model()->columnCount(), rows = model()->rowCount();
+    int row = next.row(), visual = horizontalHeader()->visualIndex(next.column());
+    for (int n = 0; n < 2 * columns; ++n) {
+        visual += step;
+        if (visual < 0 || visual >= columns) {
+            row += step;
+            if (row < 0 || row >= rows)
+                break;
+            visual = step > 0 ? 0 : columns - 1;
+        }
+        const int logical = horizontalHeader()->logicalIndex(visual);
+        const QModelIndex i = model()->index(row, logical);
+        if (!isColumnHidden(logical) && !isRowHidden(row) && (model()->flags(i) & Qt::ItemIsEditable))
+            return i;
+    }
+    return next;
+}
+
 void GridView::keyPressEvent(QKeyEvent *e)
 {
     const int k = e->key();
@@ -318,7 +345,9 @@ void FooterBar::paintEvent(QPaintEvent *)
         p.drawRect(r.adjusted(0, 0, -1, -1));
         p.setPen(palette().color(QPalette::WindowText));
         Qt::Alignment a = m_grid->column(c.column).alignment & Qt::AlignHorizontal_Mask;
-        p.drawText(r.adjusted(3, 0, -3, 0), int(a | Qt::AlignVCenter), text);
+        // too wide: cut at the end with "…", never the leading digits of a sum
+        const QRect t = r.adjusted(3, 0, -3, 0);
+        p.drawText(t, int(a | Qt::AlignVCenter), p.fontMetrics().elidedText(text, Qt::ElideRight, t.width()));
     }
 }
 

@@ -57,6 +57,10 @@ protected:
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
     bool eventFilter(QObject *o, QEvent *e) override;
     void scrollContentsBy(int dx, int dy) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+
+public:
+    void keyboardSearch(const QString &) override {}  // typing never jumps to another row
 
 private:
     Grid *m_grid;

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTableView>
+#include <QLineEdit>
 
 namespace {
 
@@ -174,6 +175,50 @@ private slots:
         QCOMPARE(o.f.log(QStringLiteral("期初库存")),
                  (QStringList{QStringLiteral("浏览"), QStringLiteral("新增"), QStringLiteral("保存"),
                               QStringLiteral("新增")}));
+    }
+
+    // Enter after the goods number goes on to the quantity, the next cell that takes input, and
+    // typing on a cell that takes none neither jumps to another row nor writes the row.
+    void enterAfterTheGoodsGoesOnToTheQuantity()
+    {
+        Opening o;
+        o.open();
+        o.newRow({{"store_no", QStringLiteral("01")}, {"goods_no", QStringLiteral("G1")}, {"quantity", QStringLiteral("3")}});
+        o.w->btnSave->click();
+        QCOMPARE(o.rows(), 1);
+        o.newRow({{"store_no", QStringLiteral("02")}});
+        QTableView *v = o.w->cxGrid1->view();
+        const int row = o.w->FDQuery1.row();
+        const QModelIndex goods = v->model()->index(row, o.column("goods_no"));
+        v->setCurrentIndex(goods);
+        v->edit(goods);
+        auto *ed = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(ed);
+        QTest::keyClicks(ed, QStringLiteral("G2"));
+        QTest::keyClick(ed, Qt::Key_Return);
+        QCOMPARE(v->currentIndex(), v->model()->index(row, o.column("quantity")));
+        ed = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(ed && v->viewport()->isAncestorOf(ed));  // its editor open
+        QTest::keyClicks(ed, QStringLiteral("5"));
+        QTest::keyClick(ed, Qt::Key_Return);
+        QCOMPARE(o.value("quantity").toDouble(), 5.0);
+        QCOMPARE(v->currentIndex(), v->model()->index(row, o.column("price")));
+        // a key on a cell without its editor open starts it with that key
+        o.w->cxGrid1->cancelEditor();
+        v->setFocus();
+        QTest::keyClicks(v, QStringLiteral("7"));
+        ed = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(ed);
+        QTest::keyClick(ed, Qt::Key_Return);
+        QCOMPARE(o.value("price").toDouble(), 7.0);
+        QCOMPARE(o.value("goods_name").toString(), QStringLiteral("垫片"));
+
+        v->setCurrentIndex(v->model()->index(row, o.column("goods_name")));
+        QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("螺"));  // the name of the written row
+        QApplication::sendEvent(v, &key);
+        QCOMPARE(o.w->FDQuery1.row(), row);
+        QVERIFY(o.w->FDQuery1.editing());
+        QCOMPARE(o.rows(), 1);
     }
 
     void aWarehouseTypedByNumberIsRememberedStoppedOnesToo()
