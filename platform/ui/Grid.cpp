@@ -521,6 +521,11 @@ public:
     }
     int columnCount() const override { return m_cols.size(); }
     QString caption(int c) const override { return m_g.column(m_cols[c]).caption; }
+    QString band(int c) const override
+    {
+        const int b = m_g.column(m_cols[c]).band;
+        return m_g.bandHeadersVisible() && b >= 0 && b < m_g.bands().size() ? m_g.bands()[b].caption : QString();
+    }
     int width(int c) const override { return m_g.columnWidth(m_cols[c]); }
     int rowCount() const override { return m_rows.size(); }
     bool isGroupRow(int r) const override { return m_rows[r] < 0; }

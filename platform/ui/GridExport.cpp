@@ -35,6 +35,21 @@ CellDate cellDate(const QVariant &v)
     return {dt.date(), dt.time(), dt.time() != QTime(0, 0)};
 }
 
+QVector<BandRun> bandRuns(const ExportSource &src)
+{
+    QVector<BandRun> runs;
+    bool any = false;
+    for (int c = 0; c < src.columnCount(); ++c) {
+        const QString b = src.band(c);
+        any = any || !b.isEmpty();
+        if (!runs.isEmpty() && runs.last().caption == b)
+            ++runs.last().count;
+        else
+            runs.append({c, 1, b});
+    }
+    return any ? runs : QVector<BandRun>();
+}
+
 void writeCsv(const ExportSource &src, const QString &path)
 {
     QFile f(path);
@@ -42,6 +57,15 @@ void writeCsv(const ExportSource &src, const QString &path)
         fail(QStringLiteral("无法写入文件 %1：%2").arg(path, f.errorString()));
     QByteArray out("\xEF\xBB\xBF");  // BOM, so that spreadsheet programs read UTF-8
     QStringList line;
+    for (const BandRun &b : bandRuns(src)) {
+        line << csvField(b.caption);
+        for (int i = 1; i < b.count; ++i)
+            line << QString();
+    }
+    if (!line.isEmpty()) {
+        out += line.join(QLatin1Char(',')).toUtf8() + "\r\n";
+        line.clear();
+    }
     for (int c = 0; c < src.columnCount(); ++c)
         line << csvField(src.caption(c));
     out += line.join(QLatin1Char(',')).toUtf8() + "\r\n";
@@ -77,12 +101,28 @@ void writeXlsx(const ExportSource &src, const QString &path)
     format_set_num_format(date, "yyyy-mm-dd");
     lxw_format *dateTime = workbook_add_format(wb);
     format_set_num_format(dateTime, "yyyy-mm-dd hh:mm:ss");
+    const QVector<BandRun> bands = bandRuns(src);
+    const lxw_row_t top = bands.isEmpty() ? 0 : 1;  // the captions' row
+    if (!bands.isEmpty()) {
+        lxw_format *band = workbook_add_format(wb);
+        format_set_bold(band);
+        format_set_align(band, LXW_ALIGN_CENTER);
+        for (const BandRun &b : bands) {
+            if (b.caption.isEmpty())
+                continue;
+            const QByteArray text = b.caption.toUtf8();
+            if (b.count > 1)
+                worksheet_merge_range(ws, 0, lxw_col_t(b.first), 0, lxw_col_t(b.first + b.count - 1), text.constData(), band);
+            else
+                worksheet_write_string(ws, 0, lxw_col_t(b.first), text.constData(), band);
+        }
+    }
     for (int c = 0; c < src.columnCount(); ++c) {
         worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), src.width(c) / 7.0, nullptr);
-        worksheet_write_string(ws, 0, lxw_col_t(c), src.caption(c).toUtf8().constData(), head);
+        worksheet_write_string(ws, top, lxw_col_t(c), src.caption(c).toUtf8().constData(), head);
     }
     for (int r = 0; r < src.rowCount(); ++r) {
-        const lxw_row_t row = lxw_row_t(r + 1);
+        const lxw_row_t row = lxw_row_t(r + 1) + top;
         if (src.isGroupRow(r)) {
             worksheet_write_string(ws, row, 0, src.groupText(r).toUtf8().constData(), nullptr);
             continue;

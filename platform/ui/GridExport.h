@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTime>
 #include <QVariant>
+#include <QVector>
 
 namespace ui {
 
@@ -22,7 +23,17 @@ public:
     // Native value: numbers, dates, Booleans, text; invalid or null: an empty cell.
     virtual QVariant value(int row, int column) const = 0;
     virtual QString text(int row, int column) const = 0;  // as shown
+    // The caption of the band over a column; empty for every column: no band row above the captions.
+    virtual QString band(int) const { return {}; }
 };
+
+// The runs of neighbouring columns under one band: first column and count; none without bands.
+struct BandRun {
+    int first;
+    int count;
+    QString caption;
+};
+QVector<BandRun> bandRuns(const ExportSource &src);
 
 void writeCsv(const ExportSource &src, const QString &path);
 void writeXlsx(const ExportSource &src, const QString &path);

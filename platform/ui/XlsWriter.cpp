@@ -210,7 +210,9 @@ QByteArray sheetStream(const ExportSource &src, int firstRow, int lastRow, Strin
     record(out, 0x0809, bof(0x0010));
     Bytes dim;
     dim.u32(0);
-    dim.u32(quint32(lastRow - firstRow + 1));
+    const QVector<BandRun> bands = bandRuns(src);
+    const int top = bands.isEmpty() ? 0 : 1;  // the captions' row
+    dim.u32(quint32(lastRow - firstRow + 1 + top));
     dim.u16(0);
     dim.u16(src.columnCount());
     dim.u16(0);
@@ -234,10 +236,13 @@ QByteArray sheetStream(const ExportSource &src, int firstRow, int lastRow, Strin
     w2.u16(0);
     w2.u32(0);
     record(out, 0x023E, w2.b);
+    for (const BandRun &b : bands)
+        if (!b.caption.isEmpty())
+            record(out, 0x00FD, labelCell(0, b.first, XfHead, sst.index(b.caption)));
     for (int c = 0; c < src.columnCount(); ++c)
-        record(out, 0x00FD, labelCell(0, c, XfHead, sst.index(src.caption(c))));
+        record(out, 0x00FD, labelCell(top, c, XfHead, sst.index(src.caption(c))));
     for (int r = firstRow; r < lastRow; ++r) {
-        const int row = r - firstRow + 1;
+        const int row = r - firstRow + 1 + top;
         if (src.isGroupRow(r)) {
             record(out, 0x00FD, labelCell(row, 0, XfDefault, sst.index(src.groupText(r))));
             continue;
@@ -281,8 +286,9 @@ void writeXls(const ExportSource &src, const QString &path)
     StringTable sst;
     QVector<QByteArray> sheets;
     const int rows = src.rowCount();
-    for (int first = 0; first < rows || sheets.isEmpty(); first += RowsPerSheet)
-        sheets.append(sheetStream(src, first, std::min(rows, first + RowsPerSheet), sst));
+    const int perSheet = RowsPerSheet - (bandRuns(src).isEmpty() ? 0 : 1);  // a band row takes one
+    for (int first = 0; first < rows || sheets.isEmpty(); first += perSheet)
+        sheets.append(sheetStream(src, first, std::min(rows, first + perSheet), sst));
 
     QByteArray globals;
     record(globals, 0x0809, bof(0x0005));

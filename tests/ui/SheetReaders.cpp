@@ -318,11 +318,16 @@ QVector<Sheet> readXlsx(const QString &path)
         ref(x.attributes().value(QLatin1String("r")).toString(), &row, &col);
         const QString t = x.attributes().value(QLatin1String("t")).toString();
         QString v;
+        bool hasValue = false;
         while (!(x.isEndElement() && x.name() == QLatin1String("c")) && !x.atEnd()) {
             x.readNext();
-            if (x.isStartElement() && x.name() == QLatin1String("v"))
+            if (x.isStartElement() && x.name() == QLatin1String("v")) {
                 v = x.readElementText();
+                hasValue = true;
+            }
         }
+        if (!hasValue)
+            continue;  // a blank cell with a format only (the rest of a merged range)
         QVariant value;
         if (t == QLatin1String("s"))
             value = shared.value(v.toInt());

@@ -147,6 +147,51 @@ private slots:
                     QVERIFY(!v.toString().startsWith(QStringLiteral("pw")));
     }
 
+    // A grid that shows band headers exports them as a row above the captions, each over its first
+    // column (merged over the band in XLSX); a column outside every band has none.
+    void bandHeadersGoAboveTheCaptions_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("csv") << QStringLiteral("csv");
+        QTest::newRow("xls") << QStringLiteral("xls");
+        QTest::newRow("xlsx") << QStringLiteral("xlsx");
+    }
+    void bandHeadersGoAboveTheCaptions()
+    {
+        QFETCH(QString, kind);
+        Items f;
+        f.open();
+        ui::Grid g;
+        addItemColumns(g);
+        const int goods = g.addBand(QStringLiteral("货品"));
+        const int money = g.addBand(QStringLiteral("价格"));
+        g.column(ColCode).band = g.column(ColName).band = goods;
+        g.column(ColQty).band = g.column(ColPrice).band = money;
+        g.columnsChanged();
+        g.setBandHeadersVisible(true);
+        g.setDataset(&f.ds);
+        g.setColumnVisible(ColGrp, false);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("b.") + kind);
+        g.exportToFile(path, kind);
+        QVector<QStringList> rows;
+        if (kind == QLatin1String("csv")) {
+            rows = readCsv(path);
+        } else {
+            const Sheet s = (kind == QLatin1String("xls") ? readXls(path) : readXlsx(path)).value(0);
+            for (int r = 0; r < 3; ++r) {
+                QStringList row;
+                for (int c = 0; c < 5; ++c)
+                    row << s.at(r, c).toString();
+                rows << row;
+            }
+        }
+        QCOMPARE(rows.value(0), (QStringList{QStringLiteral("货品"), QString(), QStringLiteral("价格"), QString(), QString()}));
+        QCOMPARE(rows.value(1), (QStringList{QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("数量"),
+                                             QStringLiteral("单价"), QStringLiteral("日期")}));
+        QCOMPARE(rows.value(2).value(0), QStringLiteral("A001"));
+    }
+
     void groupedGridExportsGroupRowsAndEveryRow()
     {
         Items f;
