@@ -200,10 +200,16 @@ bool TfrmMain::FormKeyPress(QWidget *receiver)
     for (QWidget *w = receiver; w && w != this; w = w->parentWidget())
         if (qobject_cast<QAbstractItemView *>(w) || qobject_cast<QTextEdit *>(w) || qobject_cast<QPlainTextEdit *>(w))
             return false;
+    // a docked window keeps the focus among its own controls: from its last one it goes round to its
+    // first, never on to the main window's buttons, where a second Enter would open another window
+    QWidget *scope = this;
+    for (QWidget *w = receiver->parentWidget(); w && w != this; w = w->parentWidget())
+        if (qobject_cast<TfrmBaseForm *>(w))
+            scope = w;
     QWidget *next = receiver->nextInFocusChain();
     while (next && next != receiver) {
-        if (next->window() == this && next->isVisible() && next->isEnabled() && (next->focusPolicy() & Qt::TabFocus)
-            && !next->focusProxy())
+        if (next->window() == this && scope->isAncestorOf(next) && next->isVisible() && next->isEnabled()
+            && (next->focusPolicy() & Qt::TabFocus) && !next->focusProxy())
             break;
         next = next->nextInFocusChain();
     }

@@ -476,6 +476,13 @@ private slots:
         QWidget *inGrid = QApplication::focusWidget();
         QTest::keyClick(inGrid, Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), inGrid);
+        // from the window's last control Enter goes round within the window, not on to the toolbar
+        auto *last = new QLineEdit(w);  // made last: the end of the window's focus chain
+        last->show();
+        last->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), last);
+        QTest::keyClick(last, Qt::Key_Return);
+        QVERIFY2(w->isAncestorOf(QApplication::focusWidget()), qPrintable(QApplication::focusWidget()->objectName()));
         m.hide();
     }
 
