@@ -163,6 +163,14 @@ void GridView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint h
     QTableView::closeEditor(editor, hint);
 }
 
+// the viewport's own size, which can change after the grid's (a first showing, a scroll bar)
+void GridView::resizeEvent(QResizeEvent *e)
+{
+    QTableView::resizeEvent(e);
+    if (m_grid->m_autoWidth)
+        m_grid->fitAutoWidth();
+}
+
 // Tab, Enter and a Tab out of an editor step over the cells that cannot be edited, in the order
 // the columns are shown, on to the next row when the row has none left.
 QModelIndex GridView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)

@@ -58,6 +58,7 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
     void scrollContentsBy(int dx, int dy) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void resizeEvent(QResizeEvent *e) override;
 
 public:
     void keyboardSearch(const QString &) override {}  // typing never jumps to another row

@@ -18,6 +18,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QTableView>
 #include <QtTest>
 
 using testsupport::child;
@@ -173,6 +174,22 @@ private slots:
         QVERIFY(!w->printed);
         QCOMPARE(w->size(), QSize(392, 568));
         QCOMPARE(w->windowTitle(), QStringLiteral("打印"));
+    }
+
+    // The template list's one column takes the list's whole width, each time the window is shown.
+    void theListFillsItsWidthEachTimeItIsShown()
+    {
+        PrintFixture f;
+        f.addTemplate(QStringLiteral("月度收发汇总"), templateBytes(QStringLiteral("甲")), true);
+        for (int time = 0; time < 2; ++time) {
+            TfrmPrint *w = f.window();
+            w->show();
+            QVERIFY(QTest::qWaitForWindowExposed(w));
+            QTableView *v = w->cxGrid1->view();
+            QTRY_VERIFY2(v->columnWidth(0) >= v->viewport()->width() - 2,
+                         qPrintable(QStringLiteral("%1 of %2").arg(v->columnWidth(0)).arg(v->viewport()->width())));
+            TfrmPrint::freeInstance();
+        }
     }
 
     void listShowsOnlyTheWindowsTemplates()
