@@ -44,6 +44,8 @@ QChartView *makeChartView(QWidget *parent, const char *name, const QString &titl
     auto *view = new QChartView(chart, parent);
     view->setObjectName(QString::fromLatin1(name));
     view->setRenderHint(QPainter::Antialiasing);
+    // redrawn whole: a refresh left the antialiased edges of removed point markers behind
+    view->setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
     view->setFrameShape(QFrame::NoFrame);
     return view;
 }

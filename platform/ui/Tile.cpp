@@ -60,10 +60,14 @@ void Tile::paintEvent(QPaintEvent *)
     if (pic)
         p.drawPixmap(width() - pad - pic, pad - 2, m_picture);
 
-    p.setFont(m_valueFont);
-    const QFontMetrics vm(m_valueFont);
+    // a value too wide for the tile is drawn smaller, down to half the size, before it is cut
     const QRect valueRect(pad, titleRect.bottom(), width() - 2 * pad, height() - titleRect.bottom() - pad);
-    p.drawText(valueRect, Qt::AlignCenter, vm.elidedText(m_value, Qt::ElideRight, valueRect.width()));
+    QFont vf = m_valueFont;
+    const int full = vf.pixelSize() > 0 ? vf.pixelSize() : QFontInfo(vf).pixelSize();
+    for (int px = full; px > full / 2 && QFontMetrics(vf).horizontalAdvance(m_value) > valueRect.width(); --px)
+        vf.setPixelSize(px - 1);
+    p.setFont(vf);
+    p.drawText(valueRect, Qt::AlignCenter, QFontMetrics(vf).elidedText(m_value, Qt::ElideRight, valueRect.width()));
 }
 
 TileRow::TileRow(int gap, QWidget *parent) : QWidget(parent), m_gap(gap)
