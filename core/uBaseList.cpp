@@ -136,6 +136,7 @@ QToolButton *TfrmBaseList::addButton(const char *name, const QString &caption, i
     b->setText(caption);
     b->setToolButtonStyle(textToo ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly);
     b->setAutoRaise(true);
+    b->setFocusPolicy(Qt::NoFocus);  // a bar button: Tab and Enter pass it by, as a key never presses it
     dxBarManager1Bar1->addWidget(b);
     return b;
 }

@@ -20,6 +20,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -200,6 +201,11 @@ bool TfrmMain::FormKeyPress(QWidget *receiver)
     for (QWidget *w = receiver; w && w != this; w = w->parentWidget())
         if (qobject_cast<QAbstractItemView *>(w) || qobject_cast<QTextEdit *>(w) || qobject_cast<QPlainTextEdit *>(w))
             return false;
+    // a focused push button ("确定" of a document's entry strip) is pressed, as Enter presses it
+    if (auto *button = qobject_cast<QPushButton *>(receiver); button && !button->autoDefault() && !button->isDefault()) {
+        button->click();
+        return true;
+    }
     // a docked window keeps the focus among its own controls: from its last one it goes round to its
     // first, never on to the main window's buttons, where a second Enter would open another window
     QWidget *scope = this;

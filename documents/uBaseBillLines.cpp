@@ -154,6 +154,9 @@ void TfrmBaseBill::edBarcodeKeyPress()
     runStep(this, [this, &code] {
         if (!lookUpGoods(QStringLiteral("barcode"), code, false)) {
             showWarning(this, QStringLiteral("添加货品"), QStringLiteral("请输入正确的条码号!"));
+            // the wrong code stays, selected: the next scan replaces it, never goes into the quantity
+            edBarcode->setFocus();
+            edBarcode->selectAll();
             return;
         }
         addGoods(goodsOf(fdgoods, 0), stripNumber(edQuantity, QStringLiteral("数量")), AddPath::Barcode);
@@ -171,6 +174,7 @@ void TfrmBaseBill::cxTextEdit4KeyPress()
         if (!lookUpGoods(QStringLiteral("goods_no"), no, false)) {
             showWarning(this, QStringLiteral("添加货品"), QStringLiteral("请输入正确的货号!"));
             edGoodsno->setFocus();
+            edGoodsno->selectAll();
             return;
         }
         edGoodsName->setText(fdgoods.field(QStringLiteral("goods_name")).asString());

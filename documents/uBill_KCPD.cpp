@@ -29,6 +29,9 @@ TfrmBill_KCPD::TfrmBill_KCPD(QWidget *parent) : TfrmBaseBill(parent)
     stripLayout->insertWidget(at, edamount);
     stripLayout->insertWidget(at, new QLabel(QStringLiteral("实际金额"), edamount->parentWidget()));
     connect(edamount, &QLineEdit::returnPressed, this, [this] { edQuantityKeyPress(); });
+    // Tab and Enter in the order on screen: counted quantity, counted amount, then "确定"
+    QWidget::setTabOrder(edQuantity, edamount);
+    QWidget::setTabOrder(edamount, btnAddGoods);
 
     // the grid: book and counted columns after the unit; the differences and the price hidden
     auto add = [this](const char *name, const QString &caption, const char *field, bool readOnly, int visual) {

@@ -172,12 +172,18 @@ void GridView::resizeEvent(QResizeEvent *e)
 }
 
 // Tab, Enter and a Tab out of an editor step over the cells that cannot be edited, in the order
-// the columns are shown, on to the next row when the row has none left.
+// the columns are shown, on to the next row when the row has none left; at the last (first) row's
+// end they go no further, instead of round to the first (last) row, whose cells they would open.
 QModelIndex GridView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
 {
     const QModelIndex next = QTableView::moveCursor(action, modifiers);
-    if ((action != MoveNext && action != MovePrevious) || !m_grid->editable() || !next.isValid()
-        || (model()->flags(next) & Qt::ItemIsEditable))
+    if (action != MoveNext && action != MovePrevious)
+        return next;
+    const QModelIndex from = currentIndex();
+    if (from.isValid() && next.isValid()
+        && (action == MoveNext ? next.row() < from.row() : next.row() > from.row()))
+        return {};
+    if (!m_grid->editable() || !next.isValid() || (model()->flags(next) & Qt::ItemIsEditable))
         return next;
     const int step = action == MoveNext ? 1 : -1;
     const int columns = model()->columnCount(), rows = model()->rowCount();
@@ -187,7 +193,7 @@ QModelIndex GridView::moveCursor(CursorAction action, Qt::KeyboardModifiers modi
         if (visual < 0 || visual >= columns) {
             row += step;
             if (row < 0 || row >= rows)
-                break;
+                return {};
             visual = step > 0 ? 0 : columns - 1;
         }
         const int logical = horizontalHeader()->logicalIndex(visual);
@@ -195,7 +201,7 @@ QModelIndex GridView::moveCursor(CursorAction action, Qt::KeyboardModifiers modi
         if (!isColumnHidden(logical) && !isRowHidden(row) && (model()->flags(i) & Qt::ItemIsEditable))
             return i;
     }
-    return next;
+    return {};
 }
 
 void GridView::keyPressEvent(QKeyEvent *e)

@@ -16,6 +16,7 @@ LargeButtonBar::LargeButtonBar(const QString &title, QWidget *parent) : QToolBar
 QToolButton *LargeButtonBar::addLargeButton(QAction *action, const QString &caption)
 {
     auto *b = new QToolButton(this);
+    b->setFocusPolicy(Qt::NoFocus);  // bar buttons take no focus: a key meant for a window never presses one
     b->setObjectName(action->objectName() + QStringLiteral("Button"));
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     b->setIconSize(iconSize());

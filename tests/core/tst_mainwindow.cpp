@@ -483,6 +483,15 @@ private slots:
         QTRY_COMPARE(QApplication::focusWidget(), last);
         QTest::keyClick(last, Qt::Key_Return);
         QVERIFY2(w->isAncestorOf(QApplication::focusWidget()), qPrintable(QApplication::focusWidget()->objectName()));
+        // Enter on a focused push button presses it, once
+        auto *ok = new QPushButton(QStringLiteral("确定"), w);
+        ok->show();
+        int presses = 0;
+        connect(ok, &QPushButton::clicked, this, [&] { ++presses; });
+        ok->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(ok));
+        QTest::keyClick(ok, Qt::Key_Return);
+        QCOMPARE(presses, 1);
         m.hide();
     }
 

@@ -65,11 +65,17 @@ private slots:
         w->btnNew->click();
         if (withStore)
             w->FDQuery1.setValue(QStringLiteral("out_store_id"), store);
+        w->rbBarCode->click();
+        w->edBarcode->setFocus();
         DocumentsFixture::scan(*w, barcode);
         QCOMPARE(f.p.last().title, title);
         QCOMPARE(f.p.last().text, text);
         QCOMPARE(w->edBarcode->text(), left);
         QCOMPARE(w->fdDetail.recordCount(), 0);
+        if (withStore) {  // the next scan replaces the wrong code and adds no quantity
+            QCOMPARE(QApplication::focusWidget(), w->edBarcode);
+            QCOMPARE(w->edBarcode->selectedText(), left);
+        }
     }
 
     void aStoppedGoodsIsFoundByBarcodeAndByGoodsNumber()
@@ -135,6 +141,7 @@ private slots:
         QTest::keyClick(w->edGoodsno, Qt::Key_Return);
         QCOMPARE(f.p.last().text, QStringLiteral("请输入正确的货号!"));
         QCOMPARE(QApplication::focusWidget(), w->edGoodsno);
+        QCOMPARE(w->edGoodsno->selectedText(), QStringLiteral("NONE"));  // the next number replaces it
     }
 
     void theDefaultPriceByType_data()

@@ -61,6 +61,15 @@ private slots:
                                      QStringLiteral("型号"), QStringLiteral("单位"), QStringLiteral("帐面数量"),
                                      QStringLiteral("帐面金额"), QStringLiteral("实际数量"), QStringLiteral("实际金额"),
                                      QStringLiteral("备注"), QStringLiteral("删除")}));
+        // the strip's keyboard order is its order on screen
+        const auto nextStop = [](QWidget *from) {
+            QWidget *n = from->nextInFocusChain();
+            while (n != from && !((n->focusPolicy() & Qt::TabFocus) && n->isVisibleTo(from->window()) && !n->focusProxy()))
+                n = n->nextInFocusChain();
+            return n;
+        };
+        QCOMPARE(nextStop(k.w->edQuantity), static_cast<QWidget *>(k.w->edamount));
+        QCOMPARE(nextStop(k.w->edamount), static_cast<QWidget *>(k.w->btnAddGoods));
     }
 
     void theDifferencesOfACountedLine_data()

@@ -213,6 +213,18 @@ private slots:
         QCOMPARE(o.value("price").toDouble(), 7.0);
         QCOMPARE(o.value("goods_name").toString(), QStringLiteral("垫片"));
 
+        // Enter at the end of the last row goes no further: never round to the first row's cells
+        const QModelIndex lastCell = v->model()->index(row, o.column("create_date"));
+        v->setCurrentIndex(lastCell);
+        v->edit(lastCell);
+        QWidget *dateEditor = QApplication::focusWidget();
+        QVERIFY(dateEditor && v->viewport()->isAncestorOf(dateEditor));
+        QTest::keyClick(dateEditor, Qt::Key_Return);
+        QCOMPARE(v->currentIndex().row(), row);
+        QCOMPARE(o.w->FDQuery1.row(), row);
+        QVERIFY(o.w->FDQuery1.editing());
+        QCOMPARE(o.rows(), 1);
+
         v->setCurrentIndex(v->model()->index(row, o.column("goods_name")));
         QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("螺"));  // the name of the written row
         QApplication::sendEvent(v, &key);
