@@ -400,9 +400,7 @@ void Grid::fitAutoWidth()
 void Grid::resizeEvent(QResizeEvent *e)
 {
     QWidget::resizeEvent(e);
-    if (m_autoWidth)
-        fitAutoWidth();
-    updateBars();
+    updateBars();  // the columns fit again at the view's own resize
 }
 
 void Grid::updateBars()

@@ -204,13 +204,12 @@ QByteArray labelCell(int row, int col, int xfIndex, int sst)
     return d.b;
 }
 
-QByteArray sheetStream(const ExportSource &src, int firstRow, int lastRow, StringTable &sst)
+QByteArray sheetStream(const ExportSource &src, const QVector<BandRun> &bands, int firstRow, int lastRow, StringTable &sst)
 {
     QByteArray out;
     record(out, 0x0809, bof(0x0010));
     Bytes dim;
     dim.u32(0);
-    const QVector<BandRun> bands = bandRuns(src);
     const int top = bands.isEmpty() ? 0 : 1;  // the captions' row
     dim.u32(quint32(lastRow - firstRow + 1 + top));
     dim.u16(0);
@@ -286,9 +285,10 @@ void writeXls(const ExportSource &src, const QString &path)
     StringTable sst;
     QVector<QByteArray> sheets;
     const int rows = src.rowCount();
-    const int perSheet = RowsPerSheet - (bandRuns(src).isEmpty() ? 0 : 1);  // a band row takes one
+    const QVector<BandRun> bands = bandRuns(src);
+    const int perSheet = RowsPerSheet - (bands.isEmpty() ? 0 : 1);  // a band row takes one
     for (int first = 0; first < rows || sheets.isEmpty(); first += perSheet)
-        sheets.append(sheetStream(src, first, std::min(rows, first + perSheet), sst));
+        sheets.append(sheetStream(src, bands, first, std::min(rows, first + perSheet), sst));
 
     QByteArray globals;
     record(globals, 0x0809, bof(0x0005));
