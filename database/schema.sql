@@ -377,8 +377,9 @@ CREATE TABLE tb_stock_balance (
   -- temp_store_goods' columns: the stock list copies it there unconverted; a posting beyond it is refused
   stock_quantity decimal(20,10) AS (IF(quantities = 0, NULL, begin_quantity + in_quantity - out_quantity)) STORED,
   stock_amount decimal(20,10) AS (IF(amounts = 0, NULL, begin_amount + in_amount - out_amount)) STORED,
-  -- 1 when the stock list shows the row: a quantity or an amount other than 0
-  held tinyint(1) AS (IFNULL(stock_quantity <> 0 OR stock_amount <> 0, 0)) STORED,
+  -- 1 when sp_store_goods hands the row on: a quantity (also one that went to 0, which the stock
+  -- warning lists as under its lower limit) or an amount other than 0
+  held tinyint(1) AS (stock_quantity IS NOT NULL OR IFNULL(stock_amount <> 0, 0)) STORED,
   PRIMARY KEY (store_id, goods_id),
   KEY idx_stock_balance_goods (goods_id, store_id, begin_quantity, begin_amount),
   KEY idx_stock_balance_stock (store_id, goods_id, stock_quantity, stock_amount, held)

@@ -44,11 +44,13 @@ TfrmReportGoodsStoreWarn::TfrmReportGoodsStoreWarn(QWidget *parent) : TfrmBaseRe
     setObjectName(QStringLiteral("frmReportGoodsStoreWarn"));
     setWindowTitle(QStringLiteral("货品库存报警表"));
     imgState = {arrowAtBar(true), arrowAtBar(false)};
+    // a pair whose stock went to 0 is the most urgent one under its lower limit: quantity 0 is listed,
+    // the same pairs that the dashboard's limit tiles count
     FDQuery1.setSql(QStringLiteral(
         "select a.*, b.goods_no, b.goods_name, b.model, b.specs, b.unit, b.high_limit, b.low_limit, c.class_no, "
         "c.class_name from temp_store_goods a left join tb_goods b on b.id=a.goods_id "
-        "left join tb_goods_class c on c.id=b.class_id where a.quantity <> 0 "
-        "and ((b.high_limit<a.quantity) or (b.low_limit>a.quantity))"));
+        "left join tb_goods_class c on c.id=b.class_id "
+        "where ((b.high_limit<a.quantity) or (b.low_limit>a.quantity))"));
     FDQuery1.addCalculatedField(QStringLiteral("state"), QMetaType::Int);
     FDQuery1.OnCalcFields = [this](db::Dataset &ds) { FDQuery1CalcFields(ds); };
 

@@ -46,7 +46,7 @@ BEGIN
              SELECT g.id FROM tb_goods g JOIN tb_goods_class gc ON gc.id = g.class_id
               WHERE LEFT(gc.class_no, CHAR_LENGTH(v_class)) = v_class))
      GROUP BY m.goods_id, m.store_id
-    HAVING SUM(m.quantity) <> 0 OR SUM(m.amount) <> 0;
+    HAVING SUM(m.quantity) IS NOT NULL OR SUM(m.amount) <> 0;
   ELSE
     -- every goods: one grouped pass over the lines by goods and main side, the transfers
     -- once more by their issuing side, and the opening stock; then summed per pair.
@@ -76,7 +76,7 @@ BEGIN
              SELECT g.id FROM tb_goods g JOIN tb_goods_class gc ON gc.id = g.class_id
               WHERE LEFT(gc.class_no, CHAR_LENGTH(v_class)) = v_class))
      GROUP BY m.goods_id, m.store_id
-    HAVING SUM(m.quantity) <> 0 OR SUM(m.amount) <> 0
+    HAVING SUM(m.quantity) IS NOT NULL OR SUM(m.amount) <> 0
      ORDER BY NULL;
   END IF;
 END$$

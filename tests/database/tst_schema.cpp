@@ -92,6 +92,23 @@ private slots:
         QCOMPARE(sorted(texts(r)), sorted(rows));
     }
 
+    // a pair whose stock went to exactly 0 keeps its row (the stock warning lists it under its lower
+    // limit), as does one with an amount left over; a pair never stocked has none
+    void storeGoodsKeepsAPairThatRanOut()
+    {
+        Fixture f;
+        addDocument(*f.c, 11, QStringLiteral("2024-04-02 10:00:00"), QVariant(), int(South), {{Cable, 5, 50}});
+        addDocument(*f.c, 11, QStringLiteral("2024-04-02 11:00:00"), QVariant(), int(North), {{Cable, 2, 19.5}});
+        f.c->exec(QStringLiteral("call sp_store_goods(?,?,?)"), {0, QStringLiteral("0"), 0});
+        QCOMPARE(sorted(texts(f.c->query(QStringLiteral("select store_id, goods_id, quantity, amount from temp_store_goods")))),
+                 sorted(list({"1/1/108/1080", "2/1/10/100", "1/2/0/0.5", "2/2/0/0", "1/3/23/46"})));
+        f.c->exec(QStringLiteral("call sp_store_goods(?,?,?)"), {int(South), 0, int(Cable)});
+        QCOMPARE(texts(f.c->query(QStringLiteral("select store_id, goods_id, quantity, amount from temp_store_goods"))),
+                 list({"2/2/0/0"}));
+        f.c->exec(QStringLiteral("call sp_store_goods(?,?,?)"), {int(South), 0, int(Rice)});
+        QCOMPARE(f.c->scalar(QStringLiteral("select count(*) from temp_store_goods")).toInt(), 0);
+    }
+
     // a line's check keeps the table and numbers its rows from 103 as a fresh table would, on the
     // client's own table, after a call of every goods and with no table at all
     void storeGoodsOfOneGoodsNumbersFrom103_data()

@@ -45,11 +45,12 @@ private slots:
         f.addBegin(north, b, 1, 5);
         f.addBegin(north, z, 4, 40);
         f.addDocument(11, QStringLiteral("2024-01-02"), north, z, 4, 38);  // leaves 0 pieces worth 2
+        f.addDocument(11, QStringLiteral("2024-01-03"), south, a, 2, 20);  // leaves nothing at all
         auto w = shownReport<TfrmReportGoodsStore>();
         run(*w);
         QStringList rows = columnTexts(*w, QStringLiteral("goods_no"));
         rows.sort();
-        QCOMPARE(rows, (QStringList{QStringLiteral("A"), QStringLiteral("A"), QStringLiteral("B")}));
+        QCOMPARE(rows, (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
         QCOMPARE(w->cxGrid1->columnOf(QStringLiteral("store_id")), -1);  // no warehouse column
     }
 
@@ -92,6 +93,35 @@ private slots:
         const QModelIndex i = m->index(0, w->cxGrid1->columnOf(QStringLiteral("state")));
         QCOMPARE(m->data(i, Qt::DisplayRole).toString(), QString());
         QCOMPARE(m->data(i, Qt::DecorationRole).value<QIcon>().cacheKey(), w->imgState.at(state).cacheKey());
+    }
+
+    // a pair that ran out is below its lower limit: stock exactly 0, and 0 pieces with an amount
+    // left over, are listed with state 1; a warehouse that never held the goods is not
+    void warningListsAPairThatRanOut()
+    {
+        ReportsFixture f;
+        const int north = f.addStore(QStringLiteral("01"), QStringLiteral("北仓"));
+        const int south = f.addStore(QStringLiteral("02"), QStringLiteral("南仓"));
+        const int out = f.addGoods(QStringLiteral("OUT"), QStringLiteral("已用完"), 1, 100, 5);
+        const int residue = f.addGoods(QStringLiteral("RES"), QStringLiteral("尾差"), 1, 100, 5);
+        const int noLow = f.addGoods(QStringLiteral("NOLOW"), QStringLiteral("无下限"), 1, 100, QVariant());
+        f.addBegin(north, out, 8, 16);
+        f.addBegin(north, residue, 3, 6);
+        f.addBegin(north, noLow, 2, 4);
+        f.addBegin(south, residue, 50, 100);  // inside its limits
+        f.addDocument(11, QStringLiteral("2024-01-02"), north, out, 8, 16);
+        f.addDocument(11, QStringLiteral("2024-01-02"), north, residue, 3, 5.5);
+        f.addDocument(11, QStringLiteral("2024-01-02"), north, noLow, 2, 4);
+        auto w = shownReport<TfrmReportGoodsStoreWarn>();
+        QStringList rows = columnTexts(*w, QStringLiteral("goods_no"));
+        rows.sort();
+        QCOMPARE(rows, (QStringList{QStringLiteral("OUT"), QStringLiteral("RES")}));
+        for (int r = 0; r < w->FDQuery1.recordCount(); ++r) {
+            w->FDQuery1.moveTo(r);
+            QCOMPARE(w->FDQuery1.value(QStringLiteral("state")).toInt(), 1);
+            QCOMPARE(w->FDQuery1.value(QStringLiteral("store_id")).toInt(), north);
+        }
+        QCOMPARE(cellColour(*w, QStringLiteral("OUT"), QStringLiteral("low_limit")), QColor(255, 0, 0));
     }
 
     void warningRunsAgainEachTimeItIsShown()
