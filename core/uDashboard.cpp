@@ -3,6 +3,7 @@
 #include "uBaseEdit.h"
 #include "udm.h"
 
+#include "platform/ui/BusyCursor.h"
 #include "platform/ui/GlyphIcon.h"
 #include "platform/ui/Tile.h"
 
@@ -88,12 +89,13 @@ TfrmDashboard::TfrmDashboard(QWidget *parent) : QWidget(parent)
         "left JOIN tb_goods_class c on (c.id=b.class_id)\n"
         "where a.quantity <> 0\n"
         "order by quantity desc limit 6 "));
+    // today: the documents of today's date, from 00:00 on and none of a later day
     tbStoreByInReason.setSql(QStringLiteral(
-        "SELECT in_reason,sum(quantity)  as  入库数量  from v_in_out_detail where create_date>curdate() and "
-        "in_store_id>0  GROUP BY in_reason"));
+        "SELECT in_reason,sum(quantity)  as  入库数量  from v_in_out_detail where create_date>=curdate() and "
+        "create_date<curdate()+interval 1 day and in_store_id>0  GROUP BY in_reason"));
     tbStoreByOutReason.setSql(QStringLiteral(
-        "SELECT out_reason,sum(quantity)  as  出库数量  from v_in_out_detail where create_date>curdate() and "
-        "out_store_id>0  GROUP BY out_reason"));
+        "SELECT out_reason,sum(quantity)  as  出库数量  from v_in_out_detail where create_date>=curdate() and "
+        "create_date<curdate()+interval 1 day and out_store_id>0  GROUP BY out_reason"));
     tbWeekYK.setSql(QStringLiteral(
         "SELECT left(create_date,10) as the_day,sum(quantity) as in_quantity,sum(amount) as in_amount from "
         "v_in_out_detail where in_store_id>0 and create_date>DATE_SUB(now(),interval 1 week) GROUP BY "
@@ -182,6 +184,7 @@ void TfrmDashboard::initData()
         ds->setConnection(&frmDM->FDConnection1);
 
     const bool done = runStep(this, [this] {
+        const ui::BusyCursor busy;
         frmDM->execSQL(QStringLiteral("call sp_store_goods(0,0,0)"));
         for (db::Dataset *ds : {&tbGoodsStore, &tbStoreByInReason, &tbStoreByOutReason, &tbWeekYK, &tbWeekCK}) {
             ds->open();
@@ -193,11 +196,11 @@ void TfrmDashboard::initData()
         TotalAmount->setValueText(QStringLiteral("￥") + totalText(QStringLiteral("b")));
         fdTotal.close();
         fdTotal.open(QStringLiteral("SELECT sum(quantity) as a from v_in_out_detail where in_store_id>0 and sign <> "
-                                    "19 and create_date>CURDATE()"));
+                                    "19 and create_date>=CURDATE() and create_date<CURDATE()+interval 1 day"));
         TotalYK->setValueText(totalText(QStringLiteral("a")));
         fdTotal.close();
         fdTotal.open(QStringLiteral("SELECT sum(quantity) as a from v_in_out_detail where out_store_id>0 and sign <> "
-                                    "19 and create_date>CURDATE()"));
+                                    "19 and create_date>=CURDATE() and create_date<CURDATE()+interval 1 day"));
         TotalCK->setValueText(totalText(QStringLiteral("a")));
         fdTotal.close();
         fdTotal.open(QStringLiteral("SELECT count(a.goods_id) as a from temp_store_goods a LEFT JOIN tb_goods b on "

@@ -199,7 +199,7 @@ private slots:
         QCOMPARE(ranking(d), (QStringList{QStringLiteral("螺栓=70/140"), QStringLiteral("螺栓=30/60")}));
     }
 
-    void documentAtMidnightIsNotToday()
+    void documentAtMidnightIsToday()
     {
         DashboardFixture f;
         const int bolt = f.addGoods(QStringLiteral("螺栓"));
@@ -210,14 +210,36 @@ private slots:
         TfrmMain m;
         m.initData();
         TfrmDashboard *d = m.dashboard;
-        QCOMPARE(d->TotalYK->valueText(), QStringLiteral("7"));
-        QCOMPARE(slices(d->chartInReason), QStringList{QStringLiteral("采购入库=7")});
+        QCOMPARE(d->TotalYK->valueText(), QStringLiteral("12"));
+        QCOMPARE(slices(d->chartInReason), QStringList{QStringLiteral("采购入库=12")});
         // the week: from this moment a week back, by day; nine days ago is out
         const QString today = QString::number(QDate::currentDate().day());
         const QString twoDaysAgo = QString::number(QDate::currentDate().addDays(-2).day());
         QCOMPARE(weekPoints(d->chartWeekYK),
                  (QStringList{twoDaysAgo + QStringLiteral(":1/2"), today + QStringLiteral(":12/24")}));
         QCOMPARE(d->TotalQuantity->valueText(), QStringLiteral("113"));
+    }
+
+    // today's tiles and pies take the documents of today's date: 00:00 and 23:59:59 in, the last
+    // second of yesterday and a document dated next month out
+    void todayIsTodaysDateOnly()
+    {
+        DashboardFixture f;
+        const int bolt = f.addGoods(QStringLiteral("螺栓"));
+        f.addBegin(f.storeA, bolt, 1000, 1000);
+        f.receipt(todayAt(0), f.storeA, {{bolt, 5, 5}});
+        f.receipt(todayAt(23, 59, 59), f.storeA, {{bolt, 2, 2}});
+        f.receipt(todayAt(0).addSecs(-1), f.storeA, {{bolt, 40, 40}});
+        f.receipt(todayAt(9).addMonths(1), f.storeA, {{bolt, 300, 300}});
+        f.issue(todayAt(0), f.storeA, {{bolt, 3, 3}});
+        f.issue(todayAt(10).addMonths(1), f.storeA, {{bolt, 200, 200}});
+        TfrmMain m;
+        m.initData();
+        TfrmDashboard *d = m.dashboard;
+        QCOMPARE(d->TotalYK->valueText(), QStringLiteral("7"));
+        QCOMPARE(d->TotalCK->valueText(), QStringLiteral("3"));
+        QCOMPARE(slices(d->chartInReason), QStringList{QStringLiteral("采购入库=7")});
+        QCOMPARE(slices(d->chartOutReason), QStringList{QStringLiteral("销售出库=3")});
     }
 
     void limitTilesCountWarehouseAndGoodsPairs()
@@ -235,6 +257,15 @@ private slots:
         TfrmDashboard *d = m.dashboard;
         QCOMPARE(d->UpLimit->valueText(), QStringLiteral("2"));
         QCOMPARE(d->LowLimit->valueText(), QStringLiteral("1"));
+        // run out: a pair whose stock went to exactly 0, and one left with an amount of 0.5, are under
+        // their lower limit; a warehouse that never held the goods is not
+        const int out = f.addGoods(QStringLiteral("已用完"), 100, 5);
+        const int residue = f.addGoods(QStringLiteral("尾差"), 100, 5);
+        f.receipt(todayAt(0).addDays(-3), f.storeA, {{out, 8, 16}, {residue, 3, 6}});
+        f.issue(todayAt(0).addDays(-2), f.storeA, {{out, 8, 16}, {residue, 3, 5.5}});
+        m.initData();
+        QCOMPARE(d->LowLimit->valueText(), QStringLiteral("3"));
+        QCOMPARE(d->UpLimit->valueText(), QStringLiteral("2"));
         // the largest stocks first, a goods in two warehouses as two columns of its name
         QCOMPARE(ranking(d), (QStringList{QStringLiteral("无限量=1000/1000"), QStringLiteral("低下限=40/80"),
                                           QStringLiteral("超上限=20/40"), QStringLiteral("超上限=15/30")}));
