@@ -15,6 +15,7 @@ public:
     db::Dataset *dataSet() const { return m_ds; }
     // Fields a template never sees (passwords): left out of the names and read as empty.
     void setHiddenFields(const QStringList &names) { m_hidden = names; }
+    const QStringList &hiddenFields() const { return m_hidden; }
 
     QStringList fieldNames() const override;
     int recordCount() const override;

@@ -5,6 +5,7 @@
 #include "platform/os/AppPath.h"
 #include "platform/report/Error.h"
 #include "platform/report/Xml.h"
+#include "platform/ui/BusyCursor.h"
 #include "platform/reportui/ReportDialogs.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Prompter.h"
@@ -28,6 +29,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 TfrmPrint *TfrmPrint::s_instance = nullptr;
 QString TfrmPrint::s_reportFolder;
@@ -106,7 +108,7 @@ void TfrmPrint::freeInstance()
 }
 
 bool TfrmPrint::printFrom(QWidget *owner, const QString &caption, db::Dataset *dataset, ui::Grid *grid,
-                          db::Dataset *detail)
+                          db::Dataset *detail, const QList<HeaderField> &headerFields)
 {
     if (!frmDM || !frmDM->checkUserRight(caption, QStringLiteral("can_print"))) {
         showWarning(owner, QStringLiteral("权限验证失败"), QStringLiteral("您没有操作此项目的权限！"));
@@ -114,6 +116,7 @@ bool TfrmPrint::printFrom(QWidget *owner, const QString &caption, db::Dataset *d
     }
     bool done = false;
     guarded(owner, [&]() {
+        std::optional<ui::BusyCursor> busy(std::in_place);
         frmDM->getCompanyInfo();
         TfrmPrint *f = getInstance();
         f->frxdbsetCompany.setDataSet(&frmDM->fdCompany);
@@ -128,7 +131,9 @@ bool TfrmPrint::printFrom(QWidget *owner, const QString &caption, db::Dataset *d
         f->frxdbset.setHiddenFields(hidden);
         f->ModularName = caption;
         f->BandedTableView = grid;
+        f->headerFields = headerFields;
         f->getMainData();
+        busy.reset();
         f->exec();
         done = f->printed;
         if (done)
@@ -299,6 +304,24 @@ void TfrmPrint::getMainData()
 
 // ---- a new template
 
+namespace {
+
+report::HAlign alignOf(Qt::Alignment a)
+{
+    if (a & Qt::AlignRight)
+        return report::HAlign::Right;
+    if (a & Qt::AlignHCenter)
+        return report::HAlign::Center;
+    return report::HAlign::Left;
+}
+
+QString fieldText(const QString &dataSet, const QString &field)
+{
+    return QStringLiteral("[%1.\"%2\"]").arg(dataSet, field);
+}
+
+}  // namespace
+
 void TfrmPrint::buildPage(const QString &reportName, bool portrait)
 {
     using namespace report;
@@ -307,26 +330,42 @@ void TfrmPrint::buildPage(const QString &reportName, bool portrait)
     page.setLandscape(!portrait);
     page.leftMargin = page.rightMargin = page.topMargin = page.bottomMargin = 10;
 
-    Band &title = frxReport.addBand(page, BandKind::ReportTitle, 10, 30);
+    // the rows the grid shows: a document's lines are "子表", its header fields go on the title band
+    const ui::Grid *g = BandedTableView;
+    const bool lines = g && m_datasetDetail && g->dataset() == m_datasetDetail;
+    const QString rows = lines ? kDetail : kMaster;
+    const QList<HeaderField> heads = lines ? headerFields : QList<HeaderField>();
+    const int perRow = 3;
+    const double headRows = double((heads.size() + perRow - 1) / perRow);
+
+    Band &title = frxReport.addBand(page, BandKind::ReportTitle, 10, 30 + headRows * 22);
     ReportObject &name = frxReport.addText(title, std::max(0.0, (title.width - 300) / 2), 0, 300, 30, reportName);
     name.font.setPointSize(14);
     name.font.style = FontBold;
     name.hAlign = HAlign::Center;
     name.vAlign = VAlign::Center;
+    const double headWidth = title.width / perRow;
+    for (int i = 0; i < heads.size(); ++i) {
+        ReportObject &o = frxReport.addText(title, (i % perRow) * headWidth, 30 + (i / perRow) * 22, headWidth, 20,
+                                            heads[i].caption + fieldText(kMaster, heads[i].fieldName));
+        o.vAlign = VAlign::Center;
+    }
 
-    Band &header = frxReport.addBand(page, BandKind::PageHeader, 50, 30);
-    if (BandedTableView) {
-        const ui::Grid &g = *BandedTableView;
+    const double headerTop = title.top + title.height + 10;
+    Band &header = frxReport.addBand(page, BandKind::PageHeader, headerTop, 30);
+    Band &data = frxReport.addBand(page, BandKind::MasterData, headerTop + 50, 20, rows);
+    if (g) {
         QVector<int> order;
-        for (int c = 0; c < g.columnCount(); ++c)
+        for (int c = 0; c < g->columnCount(); ++c)
             order << c;
-        std::stable_sort(order.begin(), order.end(), [&g](int a, int b) { return g.visualIndex(a) < g.visualIndex(b); });
+        std::stable_sort(order.begin(), order.end(), [g](int a, int b) { return g->visualIndex(a) < g->visualIndex(b); });
+        const QStringList hidden = lines ? QStringList() : frxdbset.hiddenFields();
         double left = 0;
         for (int c : order) {
-            const ui::GridColumn &col = g.column(c);
-            if (col.tag == 999 || !col.exported)
+            const ui::GridColumn &col = g->column(c);
+            if (col.tag == 999)
                 continue;
-            const int shown = g.columnWidth(c);
+            const int shown = g->columnWidth(c);
             const double width = col.visible && shown > 0 ? shown : col.width;
             ReportObject &cell = frxReport.addText(header, left, 0, width, 30, col.caption);
             cell.allowExpressions = false;
@@ -334,11 +373,17 @@ void TfrmPrint::buildPage(const QString &reportName, bool portrait)
             cell.hAlign = HAlign::Center;
             cell.vAlign = VAlign::Center;
             cell.color = clInactiveBorder;
+            // its field under it, as wide; a column without a field, or one no template sees, an empty cell
+            const bool readable = !col.fieldName.isEmpty() && col.editor != ui::EditorKind::Password
+                                  && !hidden.contains(col.fieldName, Qt::CaseInsensitive);
+            ReportObject &value = frxReport.addText(data, left, 0, width, 20,
+                                                    readable ? fieldText(rows, col.fieldName) : QString());
+            value.frame = FrameAll;
+            value.hAlign = alignOf(col.alignment);
+            value.vAlign = VAlign::Center;
             left += width;
         }
     }
-
-    frxReport.addBand(page, BandKind::MasterData, 100, 20, kMaster);
 }
 
 bool TfrmPrint::checkName()
@@ -393,6 +438,7 @@ void TfrmPrint::btnSaveClick()
     if (!checkName())
         return;
     guarded(this, [this]() {
+        const ui::BusyCursor busy;
         const QString name = edReportName->text();
         buildPage(name, cxRadioButton1->isChecked());
         const QString path = scratchFile(name);
@@ -420,6 +466,7 @@ void TfrmPrint::btnImportClick()
                             .arg(double(room) / 1048576.0, 0, 'f', 1));
             return;
         }
+        const ui::BusyCursor busy;
         const QByteArray bytes = readFile(choice.path);
         // a file that is not a template is refused here, not at its first preview
         report::templateFromXml(report::parseXml(bytes));
@@ -454,6 +501,7 @@ void TfrmPrint::btnEditClick()
             return;
         const QString path = frxReport.fileName();
         report::designReport(frxReport, this);
+        const ui::BusyCursor busy;
         if (!cdsMain.editing())
             cdsMain.edit();
         try {
@@ -493,6 +541,7 @@ void TfrmPrint::btnDelClick()
     if (!askYesNo(this, QStringLiteral("确认"), QStringLiteral("确定要删除记录吗？")))
         return;
     guarded(this, [this]() {
+        const ui::BusyCursor busy;
         const QString path = QDir::fromNativeSeparators(cdsMain.field(QStringLiteral("report_path")).asString());
         cdsMain.remove();
         applyChanges();

@@ -29,11 +29,17 @@ public:
     static void freeInstance();
     static TfrmPrint *instance() { return s_instance; }
 
+    // A field of a document's header, as a new template shows it above the lines: "日期：" and create_date.
+    struct HeaderField {
+        QString caption;
+        QString fieldName;
+    };
+
     // The caller's whole print step: can_print on the caption, company record, templates of the
     // caption, the window modally, "打印" in the log when a print was made, the window freed.
     // Returns whether a print was made.
     static bool printFrom(QWidget *owner, const QString &caption, db::Dataset *dataset, ui::Grid *grid,
-                          db::Dataset *detail = nullptr);
+                          db::Dataset *detail = nullptr, const QList<HeaderField> &headerFields = {});
 
     // Folder of scratch and template files: "report" in the program folder, or the one set (tests).
     static QString reportFolder();
@@ -49,11 +55,14 @@ public:
     void setDatasetDetail(db::Dataset *ds);
     QString ModularName;
     ui::Grid *BandedTableView = nullptr;
+    QList<HeaderField> headerFields;  // a document's header fields, for a new template of its lines
     bool printed = false;
 
     void getMainData();
 
-    // Builds the page of a new template from BandedTableView into frxReport.
+    // Builds the page of a new template from BandedTableView into frxReport: a header cell per column and
+    // its field under it on the data band, over the rows the grid shows ("子表" for a document's lines,
+    // with headerFields on the title band; else "主表").
     void buildPage(const QString &reportName, bool portrait);
 
     // Toolbar.

@@ -10,6 +10,8 @@
 #include "platform/ui/Grid.h"
 
 #include <QDateTime>
+#include <QHBoxLayout>
+#include <QLabel>
 
 namespace {
 QString moveSql(int sign, const char *tail) { return QStringLiteral("select id,guid from tb_in_out_main  where sign=%1").arg(sign) + QString::fromLatin1(tail); }
@@ -192,7 +194,22 @@ void TfrmBaseBill::btnCancelClick()
 
 void TfrmBaseBill::btnPrintClick()
 {
-    TfrmPrint::printFrom(this, windowTitle(), &FDQuery1, cxGrid1, &fdDetail);
+    // the header fields as the window shows them, for a new template of the lines
+    QList<TfrmPrint::HeaderField> heads{{QStringLiteral("日期："), QStringLiteral("create_date")},
+                                        {QStringLiteral("单号："), QStringLiteral("bill_no")},
+                                        {QStringLiteral("原单号："), QStringLiteral("original_bill_no")},
+                                        {QStringLiteral("制单："), QStringLiteral("制单")}};
+    for (int i = 0; i < m_headerRow->count(); ++i) {
+        QWidget *box = m_headerRow->itemAt(i)->widget();
+        if (!box || box->isHidden())
+            continue;
+        auto *lbl = box->findChild<QLabel *>();
+        auto *ed = box->findChild<ui::DBButtonEdit *>();
+        if (lbl && ed)
+            heads << TfrmPrint::HeaderField{lbl->text(), ed->link().fieldName()};
+    }
+    heads << TfrmPrint::HeaderField{QStringLiteral("备注："), QStringLiteral("memo")};
+    TfrmPrint::printFrom(this, windowTitle(), &FDQuery1, cxGrid1, &fdDetail, heads);
 }
 
 void TfrmBaseBill::btnRefreshClick()

@@ -4,6 +4,7 @@
 #include "platform/report/Report.h"
 #include "platform/reportui/DesignerDialog.h"
 #include "platform/reportui/PreviewDialog.h"
+#include "platform/ui/BusyCursor.h"
 #include "platform/ui/Prompter.h"
 
 #include <QPrintDialog>
@@ -17,6 +18,7 @@ std::function<void(Report &, QWidget *)> DialogHooks::preview;
 bool prepareReport(Report &report, QWidget *owner)
 {
     try {
+        const ui::BusyCursor busy;
         report.prepare();
         return true;
     } catch (const Error &e) {
@@ -65,6 +67,7 @@ bool printReport(Report &report, QWidget *parent)
         DialogHooks::printDialog ? DialogHooks::printDialog(printer, parent) : showPrintDialog(printer, parent);
     if (!accepted)
         return false;
+    const ui::BusyCursor busy;
     printReportTo(report, printer);
     return true;
 }

@@ -202,7 +202,8 @@ private slots:
         QCOMPARE(w->cdsMain.value(QStringLiteral("report_name")).toString(), QStringLiteral("甲"));
     }
 
-    // Columns 80, (Tag 999), hidden 120, (kept out of prints), 60: cells at 0/80, 80/120, 200/60.
+    // Columns 80, (Tag 999), hidden 120, kept out of exports 80, 60: cells at 0/80, 80/120, 200/80,
+    // 280/60, each with its field under it.
     void saveBuildsThePageFromTheGrid()
     {
         PrintFixture f;
@@ -267,13 +268,95 @@ private slots:
             QCOMPARE(o.height, 30.0);
         }
         QCOMPARE(cells, (QStringList{QStringLiteral("编号@0/80"), QStringLiteral("名称@80/120"),
-                                     QStringLiteral("停用@200/60")}));
+                                     QStringLiteral("备注@200/80"), QStringLiteral("停用@280/60")}));
 
         const report::Band &data = page.bands.at(2);
         QCOMPARE(data.kind, report::BandKind::MasterData);
         QCOMPARE(data.top, 100.0);
+        QCOMPARE(data.height, 20.0);
         QCOMPARE(data.dataSetName, QStringLiteral("主表"));
-        QVERIFY(data.objects.empty());
+        QStringList fields;
+        for (const auto &o : data.objects) {
+            fields << QStringLiteral("%1@%2/%3").arg(o.text).arg(o.left).arg(o.width);
+            QCOMPARE(o.frame, int(report::FrameAll));
+            QCOMPARE(o.top, 0.0);
+            QCOMPARE(o.height, 20.0);
+        }
+        QCOMPARE(fields, (QStringList{QStringLiteral("[主表.\"store_no\"]@0/80"), QStringLiteral("[主表.\"store_name\"]@80/120"),
+                                      QStringLiteral("[主表.\"pym\"]@200/80"), QStringLiteral("[主表.\"is_stop\"]@280/60")}));
+    }
+
+    // Made from the grid and previewed at once: every record of the grid, a field per column; a
+    // password column keeps its header over an empty cell, a right-aligned column prints right-aligned.
+    void aNewTemplatePrintsTheGridsRowsAsItIs()
+    {
+        PrintFixture f;
+        f.grid.addColumn(QStringLiteral("编号"), QStringLiteral("store_no"), 80);
+        f.grid.addColumn(QStringLiteral("名称"), QStringLiteral("store_name"), 120);
+        ui::GridColumn pw;
+        pw.caption = QStringLiteral("密码");
+        pw.fieldName = QStringLiteral("store_name");
+        pw.editor = ui::EditorKind::Password;
+        f.grid.addColumn(pw);
+        const int id = f.grid.addColumn(QStringLiteral("序号"), QStringLiteral("id"), 50);
+        f.grid.column(id).alignment = Qt::AlignRight | Qt::AlignVCenter;
+        TfrmPrint *w = f.window();
+        w->btnNew->click();
+        w->edReportName->setText(QStringLiteral("仓库清单"));
+        w->btnSave->click();
+        w->btnPreview->click();
+        QCOMPARE(f.p.shown.size(), 0);
+        QCOMPARE(f.hooks.previews, 1);
+        QStringList expected{QStringLiteral("仓库清单"), QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("密码"),
+                             QStringLiteral("序号")};
+        for (int r = 0; r < f.records.recordCount(); ++r)
+            expected << f.records.valueAt(r, f.records.field(QStringLiteral("store_no")).index()).toString()
+                     << f.records.valueAt(r, f.records.field(QStringLiteral("store_name")).index()).toString()
+                     << f.records.valueAt(r, f.records.field(QStringLiteral("id")).index()).toString();
+        QStringList printed = f.hooks.texts;
+        printed.removeAll(QString());
+        QCOMPARE(printed, expected);
+        report::Report r;
+        r.loadFromBytes(f.reports().value(0, QStringLiteral("report_file")).toByteArray());
+        const report::Band &data = r.pages().front().bands.at(2);
+        QCOMPARE(data.objects.at(2).text, QString());
+        QCOMPARE(data.objects.at(3).hAlign, report::HAlign::Right);
+    }
+
+    // A document's line grid: the data band runs over "子表", the header fields stand in the title band.
+    void aNewTemplateOfADocumentsLinesTakesTheLinesAndTheHeader()
+    {
+        PrintFixture f;
+        db::Dataset header(&f.dm->FDConnection1);
+        header.open(QStringLiteral("select 'CGYK202401020001' as bill_no, '华东商贸' as customer_name"));
+        f.grid.addColumn(QStringLiteral("货号"), QStringLiteral("store_no"), 80);
+        f.grid.addColumn(QStringLiteral("品名"), QStringLiteral("store_name"), 120);
+        TfrmPrint *w = f.window();
+        w->setDataset(&header);
+        w->setDatasetDetail(&f.records);
+        w->headerFields = {{QStringLiteral("单号："), QStringLiteral("bill_no")},
+                           {QStringLiteral("供应商："), QStringLiteral("customer_name")}};
+        w->btnNew->click();
+        w->edReportName->setText(QStringLiteral("入库单"));
+        w->btnSave->click();
+        report::Report r;
+        r.loadFromBytes(f.reports().value(0, QStringLiteral("report_file")).toByteArray());
+        const report::Page &page = r.pages().front();
+        QCOMPARE(page.bands.at(2).dataSetName, QStringLiteral("子表"));
+        QCOMPARE(page.bands.at(2).objects.at(1).text, QStringLiteral("[子表.\"store_name\"]"));
+        QCOMPARE(page.bands.at(0).objects.size(), size_t(3));
+        QCOMPARE(page.bands.at(0).objects.at(1).text, QStringLiteral("单号：[主表.\"bill_no\"]"));
+        // bands one below the other
+        QVERIFY(page.bands.at(1).top >= page.bands.at(0).top + page.bands.at(0).height);
+        QVERIFY(page.bands.at(2).top >= page.bands.at(1).top + page.bands.at(1).height);
+
+        w->btnPreview->click();
+        QStringList printed = f.hooks.texts;
+        printed.removeAll(QString());
+        QCOMPARE(printed.mid(0, 3), (QStringList{QStringLiteral("入库单"), QStringLiteral("单号：CGYK202401020001"),
+                                                 QStringLiteral("供应商：华东商贸")}));
+        QCOMPARE(printed.mid(5), (QStringList{QStringLiteral("一"), QStringLiteral("一号库"), QStringLiteral("二"),
+                                              QStringLiteral("二号库"), QStringLiteral("三"), QStringLiteral("三号库")}));
     }
 
     void saveTakesOrientationAndRange_data()
