@@ -86,10 +86,5 @@ void TfrmMovementSummary::cxButton1Click()
     f.byKey = !edStore->text().isEmpty();
     f.keyId = storeID;
     const Statement s = summaryStatement(member, f);
-    if (member.key == Key::Goods) {  // the goods members keep their column widths
-        FDQuery1.close();
-        FDQuery1.open(s.sql, s.params);
-    } else {
-        openQuery(s.sql, s.params);
-    }
+    openQuery(s.sql, s.params, member.key != Key::Goods);  // the goods members keep their column widths
 }

@@ -5,6 +5,7 @@
 #include "core/uFunction.h"
 #include "core/udm.h"
 
+#include "platform/ui/BusyCursor.h"
 #include "platform/ui/DBTreeView.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/GridModel.h"
@@ -77,6 +78,7 @@ TfrmBaseReport::~TfrmBaseReport() { disconnect(dxDBTreeView1, nullptr, this, nul
 
 void TfrmBaseReport::FormCreate()
 {
+    const ui::BusyCursor busy;
     TfrmBaseList::FormCreate();
     storeID = 0;
     classNo = QStringLiteral("0");
@@ -86,6 +88,12 @@ void TfrmBaseReport::FormCreate()
     if (cxDateEdit2)
         cxDateEdit2->setDate(QDate::currentDate());
     DataSource1StateChange();
+}
+
+void TfrmBaseReport::FormShow()
+{
+    const ui::BusyCursor busy;
+    TfrmBaseList::FormShow();
 }
 
 void TfrmBaseReport::DataSource1StateChange()
@@ -189,6 +197,8 @@ void TfrmBaseReport::addSearchButton(int row)
     if (glyph.isNull())
         glyph = style()->standardIcon(QStyle::SP_FileDialogContentsView);
     cxButton1->setIcon(glyph);
+    cxButton1->setText(QStringLiteral("查询"));
+    cxButton1->setToolTip(QStringLiteral("查询"));
     cxButton1->setMinimumWidth(48);
     cxButton1->setAutoDefault(false);
     connect(cxButton1, &QPushButton::clicked, this, [this] { runStep(this, [this] { cxButton1Click(); }); });
@@ -340,30 +350,28 @@ void TfrmBaseReport::resetEmptyFilters()
 
 void TfrmBaseReport::callAndRead(const QString &call, const QVariantList &args)
 {
+    const ui::BusyCursor busy;
     frmDM->execSQL(call, args);  // a failing call leaves the grid as it was
     FDQuery1.close();
     FDQuery1.open(mainSql);
     afterRead();
-    bestFitIfAuto();
+    cxGrid1->bestFit();
 }
 
-void TfrmBaseReport::openQuery(const QString &sql, const QVariantList &params)
+void TfrmBaseReport::openQuery(const QString &sql, const QVariantList &params, bool fit)
 {
+    const ui::BusyCursor busy;
     FDQuery1.close();
     FDQuery1.open(sql, params);
     afterRead();
-    bestFitIfAuto();
-}
-
-void TfrmBaseReport::bestFitIfAuto()
-{
-    if (cxGrid1->columnAutoWidth())
+    if (fit)
         cxGrid1->bestFit();
 }
 
 void TfrmBaseReport::btnRefreshClick()
 {
     runStep(this, [this] {
+        const ui::BusyCursor busy;
         if (FDQuery1.active())
             FDQuery1.refresh();
         else if (refreshBeforeRun && !FDQuery1.sql().isEmpty())

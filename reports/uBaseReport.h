@@ -2,8 +2,8 @@
 // Base of the report and query windows: the list base without its editing buttons, a read-only grid
 // that selects whole rows, and the filter strip above it that every report builds from the same
 // pieces: the date pair and its check, the catalogue pickers (ids only from confirmed picks), the
-// drop-down category tree, the search button, the rounded display of quantities and amounts and
-// the best fit after a run.
+// drop-down category tree, the search button "查询", the rounded display of quantities and amounts,
+// the best fit after a run and the wait cursor while the window waits for the server.
 //
 // A report form builds its strip in its constructor (addDatePair, addStoreItem, addClassItem,
 // addGoodsItem, addStripItem, addSearchButton), gives FDQuery1 its designed statement, adds its
@@ -73,6 +73,7 @@ protected:
     Picker goodsPicker{QStringLiteral("TfrmListGoods"), QStringLiteral("goods_name"), QSize(1200, 800)};
 
     void FormCreate() override;
+    void FormShow() override;
     void DataSource1StateChange() override;
 
     // ---- the strip, row by row (row 0 first)
@@ -106,15 +107,14 @@ protected:
     // Procedure windows: an empty edit resets its id (storeID 0, classNo "0", goodsId 0).
     void resetEmptyFilters();
     // Procedure windows: calls the procedure with its arguments bound, then reads the result table
-    // again with the designed statement, then the best fit.
+    // again with the designed statement, then the best fit: every column as wide as its content,
+    // auto width on or off (on, they then share the grid's width). The wait cursor meanwhile.
     void callAndRead(const QString &call, const QVariantList &args);
     // Runs after each read of a run, before the best fit (the detail expands its groups).
     virtual void afterRead() {}
-    // Query windows: opens FDQuery1 with the built statement and its parameters, then the best fit.
-    void openQuery(const QString &sql, const QVariantList &params);
-    // Fits the columns to their contents when column auto width is on.
-    void bestFitIfAuto();
-
+    // Query windows: opens FDQuery1 with the built statement and its parameters, then (fit) the best
+    // fit. The wait cursor meanwhile.
+    void openQuery(const QString &sql, const QVariantList &params, bool fit = true);
     // ---- handlers bound to the strip
     virtual void cxButtonEdit2PropertiesButtonClick();  // first picker
     virtual void cxButtonEdit1PropertiesButtonClick();  // goods picker

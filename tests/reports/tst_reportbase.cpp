@@ -293,22 +293,36 @@ private slots:
         QCOMPARE(columnTexts(*w, QStringLiteral("amount")), QStringList{amountText});
     }
 
-    void autoWidthFitsTheColumnsOnEachRun()
+    // each run fits every column to its content: a long name is shown whole, auto width on or off;
+    // with auto width on the columns then share the grid's width
+    void eachRunFitsTheColumnsToTheirContent()
     {
         TwoStores f;
         auto w = shownReport<TfrmReportGoodsStore>();
+        QCOMPARE(w->cxButton1->text(), QStringLiteral("查询"));
+        QCOMPARE(w->cxButton1->toolTip(), QStringLiteral("查询"));
         const int col = w->cxGrid1->columnOf(QStringLiteral("goods_name"));
-        const int before = w->cxGrid1->column(col).width;
-        f.c->exec(QStringLiteral("update tb_goods set goods_name=? where id=?"),
-                  {QStringLiteral("一个名字很长很长很长很长很长很长很长很长的货品"), f.phone});
+        QTableView *v = w->cxGrid1->view();
+        const int before = v->columnWidth(col);
+        const QString name = QStringLiteral("一个名字很长很长很长很长很长的货品");
+        f.c->exec(QStringLiteral("update tb_goods set goods_name=? where id=?"), {name, f.phone});
         run(*w);
-        QCOMPARE(w->cxGrid1->column(col).width, before);  // auto width off: widths stay
-        w->btnAutoWidth->click();
-        QCOMPARE(w->btnAutoWidth->text(), QStringLiteral("取消自动宽度"));
+        QVERIFY(!w->cxGrid1->columnAutoWidth());
+        QVERIFY(v->columnWidth(col) > before);
+        QVERIFY(v->columnWidth(col) >= QFontMetrics(v->font()).horizontalAdvance(name));
         f.c->exec(QStringLiteral("update tb_goods set goods_name=? where id=?"), {QStringLiteral("短"), f.phone});
         f.c->exec(QStringLiteral("update tb_goods set goods_name=? where id=?"), {QStringLiteral("短"), f.rice});
         run(*w);
-        QVERIFY(w->cxGrid1->column(col).width < before);
+        QVERIFY(v->columnWidth(col) < before);
+        w->btnAutoWidth->click();
+        QCOMPARE(w->btnAutoWidth->text(), QStringLiteral("取消自动宽度"));
+        run(*w);
+        int total = 0;
+        for (int c = 0; c < w->cxGrid1->columnCount(); ++c)
+            if (!v->isColumnHidden(c))
+                total += v->columnWidth(c);
+        QVERIFY2(qAbs(total - v->viewport()->width()) <= w->cxGrid1->columnCount(),
+                 qPrintable(QStringLiteral("%1 of %2").arg(total).arg(v->viewport()->width())));
     }
 };
 
