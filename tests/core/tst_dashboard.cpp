@@ -5,6 +5,7 @@
 #include "core/uFunction.h"
 #include "platform/ui/Tile.h"
 
+#include <QApplication>
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
@@ -269,6 +270,24 @@ private slots:
         // the largest stocks first, a goods in two warehouses as two columns of its name
         QCOMPARE(ranking(d), (QStringList{QStringLiteral("无限量=1000/1000"), QStringLiteral("低下限=40/80"),
                                           QStringLiteral("超上限=20/40"), QStringLiteral("超上限=15/30")}));
+    }
+
+    // the wait cursor for the refresh, none after it, also after a failed one
+    void theWaitCursorShowsWhileItRefreshes()
+    {
+        DashboardFixture f;
+        TfrmMain m;
+        int shape = -1;
+        m.dashboard->tbWeekCK.AfterOpen = [&shape](db::Dataset &) {
+            shape = QApplication::overrideCursor() ? int(QApplication::overrideCursor()->shape()) : -1;
+        };
+        m.dashboard->cxButton1->click();
+        QCOMPARE(shape, int(Qt::WaitCursor));
+        QVERIFY(!QApplication::overrideCursor());
+        f.c->exec(QStringLiteral("drop view v_in_out_detail"));
+        m.dashboard->cxButton1->click();
+        QCOMPARE(f.p.count(QStringLiteral("error")), 1);
+        QVERIFY(!QApplication::overrideCursor());
     }
 
     void rankingShowsAtMostSixGoods()

@@ -9,6 +9,7 @@
 
 #include "platform/ui/Grid.h"
 
+#include <QApplication>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -200,6 +201,28 @@ private slots:
         QCOMPARE(f.p.count(QStringLiteral("error")), 1);
         QVERIFY2(f.p.last().text.contains(errorNames), qPrintable(f.p.last().text));
         QCOMPARE(columnTexts(*w, QStringLiteral("goods_no")), rows);
+        QVERIFY(!QApplication::overrideCursor());  // the wait cursor went before the box
+    }
+
+    // the wait cursor while a run, a refresh or a first showing reads, and none after
+    void theWaitCursorShowsWhileTheWindowReads()
+    {
+        ReportsFixture f;
+        f.addBegin(f.addStore(QStringLiteral("01"), QStringLiteral("北仓")),
+                   f.addGoods(QStringLiteral("A"), QStringLiteral("甲"), 1, 10, 20), 5, 50);
+        QList<int> shapes;
+        auto *w = TfrmBaseForm::create<TfrmReportGoodsStoreWarn>(nullptr);
+        // its one row's state is worked out at each read
+        w->FDQuery1.OnCalcFields = [&shapes, calc = w->FDQuery1.OnCalcFields](db::Dataset &ds) {
+            shapes << (QApplication::overrideCursor() ? int(QApplication::overrideCursor()->shape()) : -1);
+            calc(ds);
+        };
+        w->show();  // runs by itself
+        run(*w);
+        w->btnRefresh->click();
+        QCOMPARE(shapes, (QList<int>{Qt::WaitCursor, Qt::WaitCursor, Qt::WaitCursor}));
+        QVERIFY(!QApplication::overrideCursor());
+        delete w;
     }
 };
 
