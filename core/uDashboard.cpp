@@ -96,13 +96,16 @@ TfrmDashboard::TfrmDashboard(QWidget *parent) : QWidget(parent)
     tbStoreByOutReason.setSql(QStringLiteral(
         "SELECT out_reason,sum(quantity)  as  出库数量  from v_in_out_detail where create_date>=curdate() and "
         "create_date<curdate()+interval 1 day and out_store_id>0  GROUP BY out_reason"));
+    // the week: a week back from now to the end of today, no later day
     tbWeekYK.setSql(QStringLiteral(
         "SELECT left(create_date,10) as the_day,sum(quantity) as in_quantity,sum(amount) as in_amount from "
-        "v_in_out_detail where in_store_id>0 and create_date>DATE_SUB(now(),interval 1 week) GROUP BY "
+        "v_in_out_detail where in_store_id>0 and create_date>DATE_SUB(now(),interval 1 week) and "
+        "create_date<curdate()+interval 1 day GROUP BY "
         "left(create_date,10) ORDER BY left(create_date,10)"));
     tbWeekCK.setSql(QStringLiteral(
         "SELECT left(create_date,10) as the_day,sum(quantity) as out_quantity,sum(amount) as out_amount from "
-        "v_in_out_detail where out_store_id>0 and create_date>DATE_SUB(now(),interval 1 week) GROUP BY "
+        "v_in_out_detail where out_store_id>0 and create_date>DATE_SUB(now(),interval 1 week) and "
+        "create_date<curdate()+interval 1 day GROUP BY "
         "left(create_date,10) ORDER BY left(create_date,10)"));
 
     pTitle = new QWidget(this);

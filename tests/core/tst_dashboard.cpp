@@ -241,6 +241,12 @@ private slots:
         QCOMPARE(d->TotalCK->valueText(), QStringLiteral("3"));
         QCOMPARE(slices(d->chartInReason), QStringList{QStringLiteral("采购入库=7")});
         QCOMPARE(slices(d->chartOutReason), QStringList{QStringLiteral("销售出库=3")});
+        // nor is next month part of the week
+        const QString today = QString::number(QDate::currentDate().day());
+        const QString yesterday = QString::number(QDate::currentDate().addDays(-1).day());
+        QCOMPARE(weekPoints(d->chartWeekYK),
+                 (QStringList{yesterday + QStringLiteral(":40/40"), today + QStringLiteral(":7/7")}));
+        QCOMPARE(weekPoints(d->chartWeekCK), QStringList{today + QStringLiteral(":3/3")});
     }
 
     void limitTilesCountWarehouseAndGoodsPairs()
