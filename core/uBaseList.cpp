@@ -150,7 +150,7 @@ void TfrmBaseList::creationStep()
 
 void TfrmBaseList::FormCreate()
 {
-    store.restore(ui::LayoutStore::pathFor(objectName()));
+    m_layoutRestored = store.restore(ui::LayoutStore::pathFor(objectName()));
     mainSql = FDQuery1.sql();
     writeLog(QStringLiteral("浏览"));
 }

@@ -98,6 +98,8 @@ protected:
     QString mainSql;
 
     void showEvent(QShowEvent *e) override;
+    // Whether a stored layout of this window was read at creation (the user has set its columns).
+    bool layoutRestored() const { return m_layoutRestored; }
 
 private:
     void FormDestroy();
@@ -107,5 +109,6 @@ private:
     QAction *m_selectAction = nullptr;
     bool m_selectmode = false;
     bool m_shown = false;
+    bool m_layoutRestored = false;
     bool m_noEditCheck = false;  // the soft delete changes the row without the edit check
 };

@@ -355,7 +355,7 @@ void TfrmBaseReport::callAndRead(const QString &call, const QVariantList &args)
     FDQuery1.close();
     FDQuery1.open(mainSql);
     afterRead();
-    cxGrid1->bestFit();
+    bestFitAfterRun(true);
 }
 
 void TfrmBaseReport::openQuery(const QString &sql, const QVariantList &params, bool fit)
@@ -364,7 +364,16 @@ void TfrmBaseReport::openQuery(const QString &sql, const QVariantList &params, b
     FDQuery1.close();
     FDQuery1.open(sql, params);
     afterRead();
-    if (fit)
+    bestFitAfterRun(fit);
+}
+
+// With auto width on every run fits the columns to their content; off, the widths stay, but for
+// the first run of a window whose user has stored no layout yet, so that no designed width cuts a value.
+void TfrmBaseReport::bestFitAfterRun(bool fit)
+{
+    const bool first = !m_fitDone && !layoutRestored();
+    m_fitDone = true;
+    if (fit && (cxGrid1->columnAutoWidth() || first))
         cxGrid1->bestFit();
 }
 

@@ -107,14 +107,14 @@ protected:
     // Procedure windows: an empty edit resets its id (storeID 0, classNo "0", goodsId 0).
     void resetEmptyFilters();
     // Procedure windows: calls the procedure with its arguments bound, then reads the result table
-    // again with the designed statement, then the best fit: every column as wide as its content,
-    // auto width on or off (on, they then share the grid's width). The wait cursor meanwhile.
+    // again with the designed statement, then the best fit (bestFitAfterRun). The wait cursor meanwhile.
     void callAndRead(const QString &call, const QVariantList &args);
     // Runs after each read of a run, before the best fit (the detail expands its groups).
     virtual void afterRead() {}
     // Query windows: opens FDQuery1 with the built statement and its parameters, then (fit) the best
     // fit. The wait cursor meanwhile.
     void openQuery(const QString &sql, const QVariantList &params, bool fit = true);
+    void bestFitAfterRun(bool fit);
     // ---- handlers bound to the strip
     virtual void cxButtonEdit2PropertiesButtonClick();  // first picker
     virtual void cxButtonEdit1PropertiesButtonClick();  // goods picker
@@ -130,4 +130,5 @@ private:
     QGridLayout *m_strip;
     QVector<int> m_rowItems;             // items placed in each row
     ui::ButtonEdit *m_treeEdit = nullptr;  // the edit whose tree is shown
+    bool m_fitDone = false;                // a run has fitted or kept the columns once
 };

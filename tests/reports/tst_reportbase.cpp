@@ -293,9 +293,9 @@ private slots:
         QCOMPARE(columnTexts(*w, QStringLiteral("amount")), QStringList{amountText});
     }
 
-    // each run fits every column to its content: a long name is shown whole, auto width on or off;
-    // with auto width on the columns then share the grid's width
-    void eachRunFitsTheColumnsToTheirContent()
+    // the first run of a window without a stored layout fits the columns to their content; after
+    // that, with auto width off the widths stay; with it on each run fits them to the grid's width
+    void runsFitTheColumnsAsAutoWidthSays()
     {
         TwoStores f;
         auto w = shownReport<TfrmReportGoodsStore>();
@@ -310,10 +310,11 @@ private slots:
         QVERIFY(!w->cxGrid1->columnAutoWidth());
         QVERIFY(v->columnWidth(col) > before);
         QVERIFY(v->columnWidth(col) >= QFontMetrics(v->font()).horizontalAdvance(name));
+        const int fitted = v->columnWidth(col);
         f.c->exec(QStringLiteral("update tb_goods set goods_name=? where id=?"), {QStringLiteral("短"), f.phone});
         f.c->exec(QStringLiteral("update tb_goods set goods_name=? where id=?"), {QStringLiteral("短"), f.rice});
         run(*w);
-        QVERIFY(v->columnWidth(col) < before);
+        QCOMPARE(v->columnWidth(col), fitted);  // auto width off: the widths stay
         w->btnAutoWidth->click();
         QCOMPARE(w->btnAutoWidth->text(), QStringLiteral("取消自动宽度"));
         run(*w);
