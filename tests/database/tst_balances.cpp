@@ -156,13 +156,6 @@ private slots:
         QTest::newRow("lines stored before their header")
             << QStringList{QStringLiteral("insert into tb_in_out_detail (goods_id, guid, quantity, amount) values (1, 'LATE', 4, 44), (2, 'LATE', 1, 11)"),
                            QStringLiteral("insert into tb_in_out_main (create_date, sign, in_store_id, guid) values ('2024-03-09 12:00:00', 0, 2, 'LATE')")};
-        QTest::newRow("two headers of one guid")
-            << QStringList{QStringLiteral("insert into tb_in_out_main (create_date, sign, in_store_id, out_store_id, guid) values "
-                                          "('2024-03-11 09:00:00', 0, 1, null, 'TWO'), ('2024-03-12 09:00:00', 11, null, 2, 'TWO')"),
-                           QStringLiteral("insert into tb_in_out_detail (goods_id, guid, quantity, amount) values (1, 'TWO', 3, 30), (3, 'TWO', 2, 4)"),
-                           QStringLiteral("update tb_in_out_detail set quantity=5 where guid='TWO' and goods_id=1"),
-                           QStringLiteral("delete from tb_in_out_main where guid='TWO' and sign=0"),
-                           QStringLiteral("delete from tb_in_out_detail where guid='TWO' and goods_id=3")};
         QTest::newRow("stock counts: zero, negative and positive differences")
             << QStringList{QStringLiteral("insert into tb_in_out_main (create_date, sign, in_store_id, guid) values ('2024-03-21 09:00:00', 20, 2, 'CNT')"),
                            QStringLiteral("insert into tb_in_out_detail (goods_id, guid, quantity, amount) values (1, 'CNT', 0, -5), (2, 'CNT', 0, 0), (3, 'CNT', -2, 0), (1, 'CNT', 3, -1)")};
@@ -209,6 +202,26 @@ private slots:
         }
         compareWithReference(*f.c);
         compareWithRebuilt(*f.c);
+    }
+
+    // A document is one header: a second header of its guid (a save sent again after its commit was
+    // taken for lost) is refused and its lines are not counted twice.
+    void aSecondHeaderOfOneGuidIsRefused()
+    {
+        Fixture f;
+        f.c->exec(QStringLiteral("insert into tb_in_out_main (create_date, sign, in_store_id, guid) values "
+                                 "('2024-03-11 09:00:00', 0, 1, 'TWO')"));
+        f.c->exec(QStringLiteral("insert into tb_in_out_detail (goods_id, guid, quantity, amount) values (1, 'TWO', 3, 30)"));
+        const QStringList before = keptTables(*f.c);
+        try {
+            f.c->exec(QStringLiteral("insert into tb_in_out_main (create_date, sign, in_store_id, guid) values "
+                                     "('2024-03-11 09:00:00', 0, 1, 'TWO')"));
+            QFAIL("a second header of one guid was stored");
+        } catch (const db::Error &e) {
+            QVERIFY2(e.duplicateKey(), qPrintable(e.text()));
+        }
+        QCOMPARE(keptTables(*f.c), before);
+        compareWithReference(*f.c);
     }
 
     // Balances made again from scratch (an upgraded installation) serve the procedures as well.
