@@ -90,7 +90,9 @@ void CuttingProxy::serve()
         if (::poll(&p, 1, 50) <= 0)
             continue;
         const int client = ::accept(m_listen, nullptr, nullptr);
-        if (client >= 0)
+        if (client >= 0 && m_refusing)
+            ::close(client);
+        else if (client >= 0)
             m_pipes.emplace_back([this, client] { pipe(client); });
     }
 }

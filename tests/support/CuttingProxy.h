@@ -23,6 +23,8 @@ public:
     db::ConnectOptions through(db::ConnectOptions o) const;
     // The next COMMIT that passes is answered to nobody; its connection is cut.
     void cutAfterNextCommit() { m_armed = true; }
+    // While refusing, a new connection is closed at once, as a server that is down.
+    void setRefusing(bool on) { m_refusing = on; }
     // COMMITs whose answer was lost so far.
     int cuts() const { return m_cuts; }
 
@@ -33,6 +35,7 @@ private:
     int m_port = 0;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_armed{false};
+    std::atomic<bool> m_refusing{false};
     std::atomic<int> m_cuts{0};
     std::thread m_thread;
     std::vector<std::thread> m_pipes;
