@@ -1,6 +1,7 @@
 #include "Numbering.h"
 
 #include "platform/db/Dataset.h"
+#include "platform/db/RunTransaction.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -10,15 +11,17 @@ namespace numbering {
 namespace {
 
 constexpr int kDuplicateKey = 1062;
-constexpr int kDeadlock = 1213;  // a cluster's certification failure reads as a deadlock
 constexpr int kAttempts = 100;
 constexpr int kMaxSequence = 9999;
 constexpr int kMaxChildren = 999;
 constexpr int kClassNoWidth = 10;
 
+// A draw refused by the unique key, or by a conflict with another client (a cluster's refused
+// certification reads as a deadlock) when the draw is a transaction of its own; inside a caller's
+// transaction the conflict goes on to the caller's rerun.
 bool isCollision(const db::Error &e, const db::Connection &c)
 {
-    return e.code() == kDuplicateKey || (e.code() == kDeadlock && !c.inTransaction());
+    return e.code() == kDuplicateKey || (db::conflict(e) && !c.inTransaction());
 }
 
 }  // namespace

@@ -115,13 +115,15 @@ void TfrmDM::prepareConnection()
     m_prepared = true;
 }
 
-// A new session after the old one was lost: its temporary tables and records are made again.
+// A new session after the old one was lost: its temporary tables are made again. The datasets keep
+// the rows they hold and are left alone: the statement that connected again may come from inside one
+// of their own calls (the log row being posted).
 void TfrmDM::reconnected()
 {
     m_outageShown = false;
-    m_prepared = false;
     m_tempTables = false;
-    prepareConnection();
+    initStoreGoods();
+    m_tempTables = true;
 }
 
 void TfrmDM::connectionLost(const db::Error &e)
@@ -231,7 +233,8 @@ double TfrmDM::getPrice(int sign, int storeId, int goodsId)
     if (sign >= 10) {
         double quantity = 0, amount = 0;
         getGoodsStore(storeId, goodsId, quantity, amount);
-        return quantity != 0 ? formatFloat(amount / quantity, 2) : 0.0;
+        // a stock at or below zero, or a residue that shows as 0, has no average price
+        return formatFloat(quantity, 1) > 0 ? formatFloat(amount / quantity, 2) : 0.0;
     }
     const QVariant price =
         FDConnection1.scalar(QStringLiteral("SELECT price from v_in_out_detail where goods_id=%1").arg(goodsId));

@@ -293,7 +293,9 @@ CREATE TABLE tb_in_out_main (
   bill_no varchar(30) DEFAULT NULL,
   original_bill_no varchar(30) DEFAULT NULL,
   guid varchar(50) DEFAULT NULL,
+  change_stamp bigint DEFAULT NULL,  -- drawn anew by every save of the document
   PRIMARY KEY (id),
+  UNIQUE KEY uk_main_guid (guid),
   KEY idx_main_guid (guid, sign, in_store_id, out_store_id, create_date),
   KEY idx_main_sign (sign, id),
   KEY idx_main_date (create_date),

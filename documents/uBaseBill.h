@@ -187,13 +187,18 @@ private:
     void buildHeader();
     void buildStrip();
     void buildGrid();
-    bool applyPending(QString &error);
+    void applyPending(qint64 stamp);
+    bool savedWithStamp(const QString &guid, qint64 stamp);
+    void takeAsSaved();
+    bool settleUnconfirmedSave();
     void moveTo(const QString &sql, int step);
 
     QHash<QWidget *, QWidget *> m_editorBox;  // editor -> its label-and-editor box
     QHBoxLayout *m_headerRow = nullptr;
     bool Fediting = false, FisFirst = false, FisLast = false, FisEmpty = false;
     bool m_inNewRecord = false;
+    QString m_unconfirmedGuid;    // a save whose commit was sent and not confirmed, and its stamp
+    qint64 m_unconfirmedStamp = 0;
     bool m_inArithmetic = false;  // one rule of the line arithmetic is setting a field
     bool m_enterInstalled = false;
 };

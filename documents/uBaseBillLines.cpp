@@ -9,6 +9,7 @@
 #include "platform/ui/Editors.h"
 #include "platform/ui/Grid.h"
 
+#include <cmath>
 #include <QLineEdit>
 
 // ---- goods
@@ -300,7 +301,9 @@ double TfrmBaseBill::stripNumber(ui::CalcEdit *box, const QString &what)
 {
     bool ok = false;
     const double v = box->value(&ok);
-    if (ok)
+    // a quantity that shows as 0 at the company's decimals would be stored as a line of 0
+    const bool vanishes = box == edQuantity && v != 0 && frmDM && frmDM->formatFloat(v, 1) == 0;
+    if (ok && std::isfinite(v) && !vanishes)
         return v;
     showWarning(this, QStringLiteral("添加货品"), QStringLiteral("请输入正确的") + what + QStringLiteral("!"));
     box->setFocus();

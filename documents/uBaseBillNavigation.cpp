@@ -149,6 +149,12 @@ void TfrmBaseBill::FDQuery1create_dateValidate()
 
 void TfrmBaseBill::btnEditClick()
 {
+    try {
+        if (settleUnconfirmedSave())
+            return;
+    } catch (const db::Abort &) {
+        return;
+    }
     TfrmBaseList::btnEditClick();
     if (FDQuery1.editing()) {
         Fediting = true;

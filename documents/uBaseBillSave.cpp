@@ -10,7 +10,10 @@
 #include "platform/ui/Grid.h"
 #include "platform/ui/Prompter.h"
 
+#include "platform/db/RunTransaction.h"
+
 #include <QLabel>
+#include <QRandomGenerator>
 
 #include <QHash>
 
@@ -92,26 +95,91 @@ bool TfrmBaseBill::checkStore()
 
 // ---- save
 
-// Header, then lines, inside the caller's transaction; false with the error text when any row failed.
-bool TfrmBaseBill::applyPending(QString &error)
+namespace {
+
+// Drawn anew for every save and written on the header by it: a save finds out that the stored
+// document changed since the window read it, and a commit whose answer was lost is told stored or not.
+qint64 newStamp() { return qint64(QRandomGenerator::global()->generate64() >> 2) + 1; }
+
+bool sameStamp(const QVariant &a, const QVariant &b)
 {
-    if (FDQuery1.updatesPending() && FDQuery1.applyUpdates() > 0) {
-        error = FDQuery1.lastApplyError();
-        return false;
+    return a.isNull() == b.isNull() && (a.isNull() || a.toLongLong() == b.toLongLong());
+}
+
+}  // namespace
+
+// Header, then lines, inside the caller's transaction; throws db::Error when a row failed. Safe to run
+// again from the start: what an attempt wrote was rolled back with it, and keys it drew are drawn anew.
+void TfrmBaseBill::applyPending(qint64 stamp)
+{
+    db::Connection &c = frmDM->FDConnection1;
+    const QString guid = FDQuery1.field(QStringLiteral("guid")).asString();
+    // a stored document, locked till the commit, must still be the one this window read: lines of a
+    // document another client deleted would be stored without it, and its changes would be overwritten
+    if (!FDQuery1.oldValue(QStringLiteral("id")).isNull()) {
+        const db::Result stored =
+            c.query(QStringLiteral("select change_stamp from tb_in_out_main where guid=? for update"), {guid});
+        if (stored.isEmpty())
+            throw db::Error(QStringLiteral("该单据已被其他用户删除!"), db::Error::RowGone);
+        if (!sameStamp(stored.value(0, 0), FDQuery1.oldValue(QStringLiteral("change_stamp"))))
+            throw db::Error(QStringLiteral("该单据已被其他用户修改并保存，不能再保存这里的修改；请刷新后重新修改!"),
+                            db::Error::RowGone);
     }
-    // the header is there now, locked till the commit: a stored document that another client deleted
-    // meanwhile would get its lines without it (an update of a row that is gone reports no error)
-    if (!frmDM->FDConnection1
-             .scalar(QStringLiteral("select 1 from tb_in_out_main where guid=? for update"),
-                     {FDQuery1.field(QStringLiteral("guid")).asString()})
-             .isValid()) {
-        error = QStringLiteral("该单据已被其他用户删除!");
+    if (FDQuery1.updatesPending() && FDQuery1.applyUpdates() > 0)
+        throw db::Error(FDQuery1.lastApplyError(), FDQuery1.lastApplyErrorCode());
+    if (fdDetail.updatesPending() && fdDetail.applyUpdates() > 0)
+        throw db::Error(fdDetail.lastApplyError(), fdDetail.lastApplyErrorCode());
+    // every save writes the header, so that two saves of one document always collide
+    if (c.exec(QStringLiteral("update tb_in_out_main set change_stamp=? where guid=?"), {stamp, guid}) == 0)
+        throw db::Error(QStringLiteral("该单据已被其他用户删除!"), db::Error::RowGone);
+}
+
+bool TfrmBaseBill::savedWithStamp(const QString &guid, qint64 stamp)
+{
+    return frmDM->FDConnection1
+        .scalar(QStringLiteral("select 1 from tb_in_out_main where guid=? and change_stamp=?"), {guid, stamp})
+        .isValid();
+}
+
+// The save went through: the pending changes are stored; the saved document alone, read back.
+void TfrmBaseBill::takeAsSaved()
+{
+    FDQuery1.commitUpdates();
+    fdDetail.commitUpdates();
+    billID = FDQuery1.field(QStringLiteral("id")).asInteger();
+    billGUID = FDQuery1.field(QStringLiteral("guid")).asString();
+    FisEmpty = false;
+    Fediting = false;
+    const QString number = FDQuery1.field(QStringLiteral("bill_no")).asString();
+    ui::Prompter::instance().notice(this, QStringLiteral("提示"),
+                                    lblTitle->text() + QStringLiteral("\r\n【") + number
+                                        + QStringLiteral("】\r\n保存成功!"));
+    runStep(this, [this] {
+        openBill();
+        // a header read before this save is stored with another id
+        if (!FDQuery1.isEmpty())
+            billID = FDQuery1.field(QStringLiteral("id")).asInteger();
+    });
+    setButton();
+}
+
+// A save whose commit was not confirmed is settled before anything is sent again: stored, it is taken
+// as saved (true); not stored, its changes stay pending for the next save.
+bool TfrmBaseBill::settleUnconfirmedSave()
+{
+    if (m_unconfirmedGuid.isEmpty())
         return false;
-    }
-    if (fdDetail.updatesPending() && fdDetail.applyUpdates() > 0) {
-        error = fdDetail.lastApplyError();
+    bool stored = false;
+    if (!runStep(this, [this, &stored] { stored = savedWithStamp(m_unconfirmedGuid, m_unconfirmedStamp); }))
+        throw db::Abort();
+    const bool same = FDQuery1.active() && !FDQuery1.isEmpty()
+        && FDQuery1.field(QStringLiteral("guid")).asString() == m_unconfirmedGuid;
+    m_unconfirmedGuid.clear();
+    if (!stored || !same)
         return false;
-    }
+    FDQuery1.cancel();
+    fdDetail.cancel();
+    takeAsSaved();
     return true;
 }
 
@@ -121,6 +189,12 @@ void TfrmBaseBill::btnSaveClick()
         return;
     if (!ui::commitEditors(this))
         return;
+    try {
+        if (settleUnconfirmedSave())
+            return;
+    } catch (const db::Abort &) {
+        return;
+    }
     if (!verification())
         return;
     if (!runStep(this, [this] {
@@ -133,40 +207,39 @@ void TfrmBaseBill::btnSaveClick()
     if (!runStep(this, [this, &checked] { checked = checkStore(); }) || !checked)
         return;
 
+    db::Connection &c = frmDM->FDConnection1;
+    const QString guid = FDQuery1.field(QStringLiteral("guid")).asString();
+    const qint64 stamp = newStamp();
     QString error;
-    bool saved = false;
+    bool started = false;
     try {
-        db::Transaction t(frmDM->FDConnection1);
-        updateStore();
-        if (applyPending(error)) {
-            t.commit();
-            saved = true;
-        }
+        db::runTransaction(
+            c,
+            [&] {
+                started = true;
+                updateStore();
+                applyPending(stamp);
+            },
+            [&] { return savedWithStamp(guid, stamp); });
+        takeAsSaved();
+        return;
     } catch (const db::Error &e) {
+        if (e.code() == db::Error::CommitUnknown) {
+            m_unconfirmedGuid = guid;
+            m_unconfirmedStamp = stamp;
+        }
         error = e.text();
     } catch (const std::exception &e) {
         error = QString::fromLocal8Bit(e.what());
     }
-    if (saved) {
-        // stored only now that the commit went through
-        FDQuery1.commitUpdates();
-        fdDetail.commitUpdates();
-        billID = FDQuery1.field(QStringLiteral("id")).asInteger();
-        billGUID = FDQuery1.field(QStringLiteral("guid")).asString();
+    // the document stays on screen with its pending changes: "修改" and "保存" apply them again,
+    // also for the first document of its type
+    if (FDQuery1.active() && !FDQuery1.isEmpty())
         FisEmpty = false;
-        const QString number = FDQuery1.field(QStringLiteral("bill_no")).asString();
-        ui::Prompter::instance().notice(this, QStringLiteral("提示"),
-                                        lblTitle->text() + QStringLiteral("\r\n【") + number
-                                            + QStringLiteral("】\r\n保存成功!"));
-        // the saved document alone, read back as stored
-        runStep(this, [this] { openBill(); });
-    } else {
-        // the document stays on screen with its pending changes: "修改" and "保存" apply them again,
-        // also for the first document of its type
-        if (FDQuery1.active() && !FDQuery1.isEmpty())
-            FisEmpty = false;
+    if (started)
         showWarning(this, QStringLiteral("保存失败"), error);
-    }
+    else
+        ui::Prompter::instance().error(this, QStringLiteral("错误"), error);  // nothing was written
     Fediting = false;
     setButton();
 }
@@ -179,14 +252,20 @@ void TfrmBaseBill::btnDelClick()
         return;
     if (!askYesNo(this, QStringLiteral("删除"), QStringLiteral("确定要删除吗?")))
         return;
+    db::Connection &c = frmDM->FDConnection1;
+    const QString guid = FDQuery1.field(QStringLiteral("guid")).asString();
     try {
-        db::Transaction t(frmDM->FDConnection1);
-        frmDM->execSQL(QStringLiteral("delete from tb_in_out_detail where guid=?"),
-                       {FDQuery1.field(QStringLiteral("guid")).asString()});
         FDQuery1.remove();
-        if (FDQuery1.applyUpdates() > 0)
-            throw db::Error(FDQuery1.lastApplyError());
-        t.commit();
+        db::runTransaction(
+            c,
+            [&] {
+                frmDM->execSQL(QStringLiteral("delete from tb_in_out_detail where guid=?"), {guid});
+                if (FDQuery1.applyUpdates() > 0)
+                    throw db::Error(FDQuery1.lastApplyError(), FDQuery1.lastApplyErrorCode());
+            },
+            [&] {
+                return !c.scalar(QStringLiteral("select 1 from tb_in_out_main where guid=?"), {guid}).isValid();
+            });
         FDQuery1.commitUpdates();
     } catch (const db::Error &e) {
         showInfo(this, QStringLiteral("错误"), e.text());

@@ -1,6 +1,7 @@
 #include "TfrmEditRoleRight.h"
 
 #include "core/udm.h"
+#include "platform/db/RunTransaction.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Prompter.h"
 
@@ -144,10 +145,10 @@ void TfrmEditRoleRight::btnsaveClick()
             FDQuery1.post();
         if (!FDQuery1.updatesPending())
             return;
-        db::Transaction t(*FDQuery1.connection());
-        if (FDQuery1.applyUpdates() != 0)
-            throw db::Error(FDQuery1.lastApplyError());
-        t.commit();
+        db::runTransaction(*FDQuery1.connection(), [this] {
+            if (FDQuery1.applyUpdates() != 0)
+                throw db::Error(FDQuery1.lastApplyError(), FDQuery1.lastApplyErrorCode());
+        });
         FDQuery1.commitUpdates();
         ui::Prompter::instance().notice(this, QStringLiteral("提示"),
                                         windowTitle() + QStringLiteral("【") + lblRoleName->text()

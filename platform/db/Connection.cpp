@@ -259,7 +259,7 @@ void Connection::connectHandle()
     }
     if (!mysql_real_connect(m, o.host.isEmpty() ? nullptr : host.constData(), user.constData(), pw.constData(),
                             o.database.isEmpty() ? nullptr : dbn.constData(), unsigned(o.port),
-                            o.socket.isEmpty() ? nullptr : sock.constData(), CLIENT_MULTI_RESULTS)) {
+                            o.socket.isEmpty() ? nullptr : sock.constData(), CLIENT_MULTI_RESULTS | CLIENT_FOUND_ROWS)) {
         const QString text = QString::fromUtf8(mysql_error(m));
         const int code = int(mysql_errno(m));
         mysql_close(m);
@@ -329,7 +329,7 @@ void Connection::ensureLive()
         const bool inTransaction = m_depth > 0;
         dropLost();
         if (inTransaction) {
-            const Error e(QStringLiteral("与数据库服务器的连接中断，未完成的事务已回滚"), Error::TransactionRolledBack);
+            const Error e(QStringLiteral("与数据库服务器的连接中断，未完成的事务已回滚"), Error::LostInTransaction);
             if (m_onLost)
                 m_onLost(e);
             throw e;

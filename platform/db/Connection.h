@@ -23,6 +23,9 @@ public:
     enum : int {
         TransactionRolledBack = -2,  // a statement in a transaction that an inner failure or a lost connection ended
         PacketTooLarge = -3,         // a statement larger than the server accepts, refused before sending
+        LostInTransaction = -4,      // the connection was found broken in an open transaction: the server rolled it back
+        CommitUnknown = -5,
+        RowGone = -6,                // an update or delete of a row by its key found no row          // COMMIT went out, its answer was lost and whether it is stored could not be asked
     };
     Error(const QString &text, int code = 0);
     QString text() const { return m_text; }
@@ -120,7 +123,8 @@ public:
     bool isOpen() const { return m_mysql != nullptr || m_reconnect; }
     const ConnectOptions &options() const { return m_options; }
 
-    // Runs one statement; returns the number of affected rows.
+    // Runs one statement; returns the number of affected rows (an UPDATE counts the rows it matched,
+    // also those whose values it left as they were).
     quint64 exec(const QString &sql, const QVariantList &params = {});
     // Runs one statement and reads its (first) result set whole.
     Result query(const QString &sql, const QVariantList &params = {});

@@ -194,6 +194,10 @@ public:
     // inserts it afresh.
     int applyUpdates();
     QString lastApplyError() const { return m_applyError; }
+    int lastApplyErrorCode() const { return m_applyErrorCode; }  // the server's code of that error
+    // Value of a data field in the current row as last read from the server: the value before the
+    // pending change or edit; NULL for a row not stored yet.
+    QVariant oldValue(const QString &name) const;
     void commitUpdates();   // forgets the log after a successful apply (and commit)
     void cancelUpdates();   // undoes every logged change in the rows
     bool updatesPending() const;
@@ -246,6 +250,7 @@ private:
     std::vector<std::unique_ptr<Field>> m_fields;
     QString m_updateTable, m_keyField;
     QString m_applyError;
+    int m_applyErrorCode = 0;
     Dataset *m_master = nullptr;
     friend class Field;
 

@@ -266,6 +266,8 @@ void Dataset::checkNumberRanges() const
             continue;
         bool ok = false;
         const double d = v.toDouble(&ok);
+        if (ok && !std::isfinite(d))
+            throw Error(QStringLiteral("“%1”不是数字，请修改后再保存!").arg(v.toString()));
         // as the column stores it: rounded to its decimals
         if (!ok || std::floor(std::fabs(d) + 0.5 * std::pow(10.0, -f->numberScale)) < f->maxNumber)
             continue;

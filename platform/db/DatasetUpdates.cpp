@@ -136,18 +136,23 @@ void Dataset::runUpdate(const QVector<QVariant> &now, const QVector<QVariant> &b
     if (sets.isEmpty())
         return;
     params << keyOf(before);
-    m_conn->exec(QStringLiteral("update %1 set %2 where %3=?")
-                     .arg(quoteName(m_updateTable), sets.join(QLatin1Char(',')),
-                          quoteName(m_fields[size_t(keyIndex())]->originName)),
-                 params);
+    // the connection counts matched rows: none means another client deleted the row
+    if (m_conn->exec(QStringLiteral("update %1 set %2 where %3=?")
+                         .arg(quoteName(m_updateTable), sets.join(QLatin1Char(',')),
+                              quoteName(m_fields[size_t(keyIndex())]->originName)),
+                     params)
+        == 0)
+        throw Error(QStringLiteral("要修改的记录已不存在，可能已被其他用户删除，请刷新后再修改!"), Error::RowGone);
 }
 
 void Dataset::runDelete(const QVector<QVariant> &values)
 {
     requireKey();
-    m_conn->exec(QStringLiteral("delete from %1 where %2=?")
-                     .arg(quoteName(m_updateTable), quoteName(m_fields[size_t(keyIndex())]->originName)),
-                 {keyOf(values)});
+    if (m_conn->exec(QStringLiteral("delete from %1 where %2=?")
+                         .arg(quoteName(m_updateTable), quoteName(m_fields[size_t(keyIndex())]->originName)),
+                     {keyOf(values)})
+        == 0)
+        throw Error(QStringLiteral("要删除的记录已不存在，可能已被其他用户删除，请刷新!"), Error::RowGone);
 }
 
 // ---- immediate mode ----
@@ -272,6 +277,7 @@ size_t Dataset::insertRun(size_t first) const
 int Dataset::applyUpdates()
 {
     m_applyError.clear();
+    m_applyErrorCode = 0;
     if (!active())
         return 0;
     checkBrowseMode();
@@ -336,6 +342,7 @@ int Dataset::applyUpdates()
             c.keyAssigned = a.flag;
         }
         m_applyError = e.text();
+        m_applyErrorCode = e.code();
         own.reset();
         return 1;
     }
@@ -374,6 +381,21 @@ void Dataset::cancelUpdates()
     emit reset();
     emit currentChanged(m_row);
     syncDetails();
+}
+
+QVariant Dataset::oldValue(const QString &name) const
+{
+    const Field &f = field(name);
+    if (m_row < 0 || f.kind() != Field::Data || f.index() >= d->columnCount())
+        return nullOf(f.type());
+    const int i = d->findChange(m_row);
+    if (i >= 0) {
+        const Change &c = d->log[size_t(i)];
+        return c.kind == Change::Insert ? nullOf(f.type()) : c.original.value(f.index());
+    }
+    if (m_state == Insert)
+        return nullOf(f.type());
+    return m_state == Edit ? d->saved.value(f.index()) : d->rows[m_row].value(f.index());
 }
 
 bool Dataset::updatesPending() const { return !d->log.empty(); }

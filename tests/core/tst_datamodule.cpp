@@ -237,6 +237,34 @@ private slots:
         unlock();
     }
 
+    // The average issue price of a stock that is gone below zero or is a rounding residue would run
+    // off to huge values (amount over a tiny or negative quantity): it is 0.
+    void anIssuePriceNeedsAStockAboveZero_data()
+    {
+        QTest::addColumn<double>("quantity");
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<double>("price");
+        QTest::newRow("positive") << 4.0 << 10.0 << 2.5;
+        QTest::newRow("at the decimals") << 0.01 << 0.05 << 5.0;
+        QTest::newRow("zero") << 0.0 << 3.0 << 0.0;
+        QTest::newRow("negative") << -2.0 << 10.0 << 0.0;
+        QTest::newRow("negative residue") << -0.0001 << 7.0 << 0.0;
+        QTest::newRow("residue below the decimals") << 0.004 << 9.0 << 0.0;
+    }
+    void anIssuePriceNeedsAStockAboveZero()
+    {
+        QFETCH(double, quantity);
+        QFETCH(double, amount);
+        QFETCH(double, price);
+        CoreFixture f;
+        f.c->exec(QStringLiteral("update tb_company set quantity_size=2, price_size=2"));
+        f.dm->getCompanyInfo();
+        f.c->exec(QStringLiteral("insert into tb_goods (id, goods_name, in_price) values (1, ?, 4)"), {QStringLiteral("螺丝")});
+        f.c->exec(QStringLiteral("insert into tb_store_begin (store_id, goods_id, quantity, amount) values (1, 1, ?, ?)"),
+                  {quantity, amount});
+        QCOMPARE(f.dm->getPrice(11, 1, 1), price);
+    }
+
     void formatFloatUsesTheCompanyDecimals_data()
     {
         QTest::addColumn<int>("flag");

@@ -1,6 +1,7 @@
 // The kept stock balances: after every kind of change they agree with balances made again from
 // the lines, and the procedures give what the former line-scanning procedures gave.
 #include "StockFixture.h"
+#include "platform/db/RunTransaction.h"
 #include "support/TestDatabase.h"
 
 #include <QRandomGenerator>
@@ -156,13 +157,6 @@ private slots:
         QTest::newRow("lines stored before their header")
             << QStringList{QStringLiteral("insert into tb_in_out_detail (goods_id, guid, quantity, amount) values (1, 'LATE', 4, 44), (2, 'LATE', 1, 11)"),
                            QStringLiteral("insert into tb_in_out_main (create_date, sign, in_store_id, guid) values ('2024-03-09 12:00:00', 0, 2, 'LATE')")};
-        QTest::newRow("two headers of one guid")
-            << QStringList{QStringLiteral("insert into tb_in_out_main (create_date, sign, in_store_id, out_store_id, guid) values "
-                                          "('2024-03-11 09:00:00', 0, 1, null, 'TWO'), ('2024-03-12 09:00:00', 11, null, 2, 'TWO')"),
-                           QStringLiteral("insert into tb_in_out_detail (goods_id, guid, quantity, amount) values (1, 'TWO', 3, 30), (3, 'TWO', 2, 4)"),
-                           QStringLiteral("update tb_in_out_detail set quantity=5 where guid='TWO' and goods_id=1"),
-                           QStringLiteral("delete from tb_in_out_main where guid='TWO' and sign=0"),
-                           QStringLiteral("delete from tb_in_out_detail where guid='TWO' and goods_id=3")};
         QTest::newRow("stock counts: zero, negative and positive differences")
             << QStringList{QStringLiteral("insert into tb_in_out_main (create_date, sign, in_store_id, guid) values ('2024-03-21 09:00:00', 20, 2, 'CNT')"),
                            QStringLiteral("insert into tb_in_out_detail (goods_id, guid, quantity, amount) values (1, 'CNT', 0, -5), (2, 'CNT', 0, 0), (3, 'CNT', -2, 0), (1, 'CNT', 3, -1)")};
@@ -209,6 +203,26 @@ private slots:
         }
         compareWithReference(*f.c);
         compareWithRebuilt(*f.c);
+    }
+
+    // A document is one header: a second header of its guid (a save sent again after its commit was
+    // taken for lost) is refused and its lines are not counted twice.
+    void aSecondHeaderOfOneGuidIsRefused()
+    {
+        Fixture f;
+        f.c->exec(QStringLiteral("insert into tb_in_out_main (create_date, sign, in_store_id, guid) values "
+                                 "('2024-03-11 09:00:00', 0, 1, 'TWO')"));
+        f.c->exec(QStringLiteral("insert into tb_in_out_detail (goods_id, guid, quantity, amount) values (1, 'TWO', 3, 30)"));
+        const QStringList before = keptTables(*f.c);
+        try {
+            f.c->exec(QStringLiteral("insert into tb_in_out_main (create_date, sign, in_store_id, guid) values "
+                                     "('2024-03-11 09:00:00', 0, 1, 'TWO')"));
+            QFAIL("a second header of one guid was stored");
+        } catch (const db::Error &e) {
+            QVERIFY2(e.duplicateKey(), qPrintable(e.text()));
+        }
+        QCOMPARE(keptTables(*f.c), before);
+        compareWithReference(*f.c);
     }
 
     // Balances made again from scratch (an upgraded installation) serve the procedures as well.
@@ -269,6 +283,68 @@ private slots:
             QVERIFY2(e.text().contains(QStringLiteral("货品库存超出范围")), qPrintable(e.text()));
         }
         QCOMPARE(keptTables(*f.c), before);
+    }
+
+    // The same clerks saving as the document window does, through the client's rerun: header, lines
+    // in opposite orders, the header's stamp; then each saves one of its documents again with its
+    // lines changed. Whatever conflicts the server finds, none reaches a clerk and every line counts.
+    void concurrentSavesThroughTheRerunAllGoThrough()
+    {
+        Fixture f;
+        constexpr int kClients = 8;
+        constexpr int kDocuments = 10;
+        std::vector<std::unique_ptr<db::Connection>> clients;
+        for (int i = 0; i < kClients; ++i)
+            clients.push_back(f.t.connect());
+        QStringList errors;
+        std::mutex errorsLock;
+        std::vector<std::thread> threads;
+        for (int i = 0; i < kClients; ++i) {
+            threads.emplace_back([&, i] {
+                db::Connection &c = *clients[i];
+                QRandomGenerator rnd(i + 101);
+                QList<int> goods{1, 2, 3};
+                if (i % 2)
+                    std::reverse(goods.begin(), goods.end());
+                try {
+                    for (int n = 0; n < kDocuments; ++n) {
+                        const int sign = n % 2 ? 11 : 0;
+                        const int store = 1 + rnd.bounded(2);
+                        const QString guid = QStringLiteral("RR-%1-%2").arg(i).arg(n);
+                        db::runTransaction(c, [&] {
+                            c.exec(QStringLiteral("insert into tb_in_out_main (create_date, sign, in_store_id, out_store_id, guid) "
+                                                  "values ('2024-03-05 10:00:00', ?, ?, ?, ?)"),
+                                   {sign, sign == 0 ? QVariant(store) : QVariant(), sign == 0 ? QVariant() : QVariant(store), guid});
+                            for (int g : goods)
+                                c.exec(QStringLiteral("insert into tb_in_out_detail (goods_id, guid, quantity, amount) values (?, ?, 1, 10)"),
+                                       {g, guid});
+                            c.exec(QStringLiteral("update tb_in_out_main set change_stamp=? where guid=?"), {n + 1, guid});
+                        });
+                    }
+                    const QString again = QStringLiteral("RR-%1-0").arg(i);
+                    db::runTransaction(c, [&] {
+                        c.query(QStringLiteral("select change_stamp from tb_in_out_main where guid=? for update"), {again});
+                        for (int g : goods)
+                            c.exec(QStringLiteral("update tb_in_out_detail set quantity=quantity+1, amount=amount+5 "
+                                                  "where guid=? and goods_id=?"),
+                                   {again, g});
+                        c.exec(QStringLiteral("update tb_in_out_main set change_stamp=99 where guid=?"), {again});
+                    });
+                } catch (const db::Error &e) {
+                    std::lock_guard<std::mutex> l(errorsLock);
+                    errors << e.text();
+                }
+            });
+        }
+        for (auto &t : threads)
+            t.join();
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
+        QCOMPARE(f.c->scalar(QStringLiteral("select count(*) from tb_in_out_main where guid like 'RR-%'")).toInt(),
+                 kClients * kDocuments);
+        QCOMPARE(f.c->scalar(QStringLiteral("select sum(quantity) from tb_in_out_detail where guid like 'RR-%'")).toDouble(),
+                 double(kClients * kDocuments * 3 + kClients * 3));
+        compareWithReference(*f.c);
+        compareWithRebuilt(*f.c);
     }
 
     // Clerks saving documents of the same goods at once, the lines in opposite orders and with

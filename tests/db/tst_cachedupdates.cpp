@@ -294,6 +294,45 @@ private slots:
                  QStringLiteral("x,y"));
     }
 
+    // A logged change of a row another client deleted meanwhile changes no row: the apply fails and
+    // the change stays pending. One that sets the values the row already holds matches it and is done.
+    void aChangeThatFindsNoRowFails_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("deletedMeanwhile");
+        QTest::newRow("modify of a deleted row") << "modify" << true;
+        QTest::newRow("delete of a deleted row") << "delete" << true;
+        QTest::newRow("modify to the values stored meanwhile") << "modify" << false;
+    }
+    void aChangeThatFindsNoRowFails()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, deletedMeanwhile);
+        DatasetFixture f;
+        Dataset ds(f.c.get());
+        ds.setCachedUpdates(true);
+        ds.open(QStringLiteral("select * from goods order by id"));
+        if (change == QLatin1String("modify")) {
+            ds.edit();
+            ds["name"].setValue(QStringLiteral("螺钉"));
+            ds.post();
+        } else {
+            ds.remove();
+        }
+        auto other = f.t.connect();
+        if (deletedMeanwhile)
+            other->exec(QStringLiteral("delete from goods where code='A1'"));
+        else
+            other->exec(QStringLiteral("update goods set name='螺钉' where code='A1'"));
+        const int errors = ds.applyUpdates();
+        QCOMPARE(errors, deletedMeanwhile ? 1 : 0);
+        QCOMPARE(ds.updatesPending(), true);
+        if (deletedMeanwhile) {
+            QCOMPARE(ds.lastApplyErrorCode(), int(db::Error::RowGone));
+            QVERIFY2(ds.lastApplyError().contains(QStringLiteral("已被其他用户删除")), qPrintable(ds.lastApplyError()));
+        }
+    }
+
     void cancelUpdatesUndoesEveryChange()
     {
         DatasetFixture f;

@@ -331,7 +331,7 @@ private slots:
                 c->exec(QStringLiteral("insert into t values (?)"), {2});
                 QFAIL("the second half of a lost transaction ran");
             } catch (const db::Error &e) {
-                QCOMPARE(e.code(), int(db::Error::TransactionRolledBack));
+                QCOMPARE(e.code(), int(db::Error::LostInTransaction));
             }
             QVERIFY_THROWS_EXCEPTION(db::Error, tr.commit());
         }

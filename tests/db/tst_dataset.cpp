@@ -366,10 +366,12 @@ private slots:
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("refusal");  // empty: stored
         QTest::newRow("decimal(20,10), ten whole digits") << "qty" << 9999999999.5 << QString();
-        QTest::newRow("decimal(20,10), eleven") << "qty" << 10000000000.0 << QStringLiteral("整数部分最多10位");
-        QTest::newRow("decimal(20,10), eleven below zero") << "qty" << -10000000000.0 << QStringLiteral("整数部分最多10位");
+        QTest::newRow("decimal(20,10), eleven") << "qty" << 10000000000.0 << QStringLiteral("超出范围：整数部分最多10位");
+        QTest::newRow("decimal(20,10), eleven below zero") << "qty" << -10000000000.0 << QStringLiteral("超出范围：整数部分最多10位");
         QTest::newRow("int, its largest") << "cat_id" << 2147483647.0 << QString();
-        QTest::newRow("int, one more") << "cat_id" << 2147483648.0 << QStringLiteral("最大为2147483647");
+        QTest::newRow("int, one more") << "cat_id" << 2147483648.0 << QStringLiteral("超出范围：最大为2147483647");
+        QTest::newRow("not a number") << "qty" << qQNaN() << QStringLiteral("“nan”不是数字");
+        QTest::newRow("infinite") << "qty" << qInf() << QStringLiteral("“inf”不是数字");
     }
     void numberBeyondItsColumnIsRefusedAtPost()
     {
@@ -387,7 +389,7 @@ private slots:
                 ds.post();
                 QFAIL("posted a number its column cannot hold");
             } catch (const db::Error &e) {
-                QVERIFY2(e.text().contains(refusal) && e.text().contains(QStringLiteral("超出范围")), qPrintable(e.text()));
+                QVERIFY2(e.text().contains(refusal), qPrintable(e.text()));
             }
             QCOMPARE(ds.state(), Dataset::Insert);
             QCOMPARE(ds[field].asFloat(), value);

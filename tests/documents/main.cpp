@@ -6,6 +6,7 @@ int runBillLinesTests(int argc, char **argv);
 int runBillSaveTests(int argc, char **argv);
 int runBillPickersTests(int argc, char **argv);
 int runStockCountTests(int argc, char **argv);
+int runBillFaultsTests(int argc, char **argv);
 
 int main(int argc, char **argv)
 {
@@ -16,5 +17,6 @@ int main(int argc, char **argv)
     failed += runBillSaveTests(argc, argv);
     failed += runBillPickersTests(argc, argv);
     failed += runStockCountTests(argc, argv);
+    failed += runBillFaultsTests(argc, argv);
     return failed;
 }

@@ -276,24 +276,30 @@ private slots:
         QCOMPARE(f.count(QStringLiteral("select goods_id from tb_in_out_detail")), g1);
     }
 
-    // A quantity box holding no sum adds nothing, on each of the three paths.
+    // A quantity box holding no sum, no number or a quantity that shows as 0 at the company's two
+    // decimals (a line of 0) adds nothing, on each of the three paths.
     void aQuantityThatIsNoSumIsRefused_data()
     {
         QTest::addColumn<QString>("path");
-        QTest::newRow("barcode") << "barcode";
-        QTest::newRow("goods number") << "goods number";
-        QTest::newRow("picker") << "picker";
+        QTest::addColumn<QString>("text");
+        for (const char *path : {"barcode", "goods number", "picker"})
+            QTest::addRow("%s, no sum", path) << QString::fromLatin1(path) << "1test";
+        QTest::newRow("barcode, below the decimals") << "barcode" << "0.004";
+        QTest::newRow("goods number, below the decimals below zero") << "goods number" << "-0.001";
+        QTest::newRow("barcode, not a number") << "barcode" << "nan";
+        QTest::newRow("picker, infinite") << "picker" << "inf";
     }
     void aQuantityThatIsNoSumIsRefused()
     {
         QFETCH(QString, path);
+        QFETCH(QString, text);
         DocumentsFixture f;
         const int store = f.addStore(QStringLiteral("01"), QStringLiteral("一号库"));
         f.addGoods(QStringLiteral("G1"), QStringLiteral("螺丝"), QStringLiteral("6901"), 2.5);
         auto w = f.open(QStringLiteral("TfrmBill_CGYK"));
         w->btnNew->click();
         w->FDQuery1.setValue(QStringLiteral("in_store_id"), store);
-        w->edQuantity->setText(QStringLiteral("1test"));
+        w->edQuantity->setText(text);
         testsupport::ModalWatch none;
         if (path == QLatin1String("barcode")) {
             w->rbBarCode->click();
@@ -303,7 +309,7 @@ private slots:
             w->rbGoodsNo->click();
             w->edGoodsno->setText(QStringLiteral("G1"));
             w->cxTextEdit4KeyPress();
-            w->edQuantity->setText(QStringLiteral("1test"));
+            w->edQuantity->setText(text);
             w->btnAddGoodsClick();
         } else {
             w->rbGoodsNo->click();

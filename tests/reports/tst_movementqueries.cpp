@@ -228,7 +228,7 @@ private slots:
         QCOMPARE(r.value(0, QStringLiteral("sign")).toInt(), m.x);
     }
 
-    void detailEqualLinesListedOnceAndMissingGoodsKept()
+    void detailMissingGoodsKept()
     {
         QueriesFixture &f = freshFixture();
         const int cust = f.addCustomer(QStringLiteral("甲公司"));
@@ -238,7 +238,6 @@ private slots:
         d.customer = cust;
         d.billNo = QStringLiteral("CGYK202205010001");
         f.addHeader(d);
-        f.addHeader(d);  // a second header of the same guid and fields: each line comes twice from the view
         f.addLine(d, 999, 1, 1);  // goods row missing
         const db::Result r = run(f, detailStatement(GYSMX, mayFirst()));
         QCOMPARE(r.rowCount(), 1);
