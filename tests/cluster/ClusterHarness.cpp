@@ -14,15 +14,7 @@ namespace clustertest {
 namespace {
 const char *const kGalera = "/usr/lib/galera/libgalera_smm.so";
 
-void script(const QStringList &args)
-{
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral("bash"), QStringList{QStringLiteral(ZELVO_SOURCE_DIR "/scripts/dbserver")} + args);
-    if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        throw db::Error(QStringLiteral("scripts/dbserver %1 failed: %2")
-                            .arg(args.join(QLatin1Char(' ')), QString::fromUtf8(p.readAll())));
-}
+void script(const QStringList &args) { clustertest::script(QStringLiteral("dbserver"), args); }
 
 // key=value of a file of the cluster's folder
 QString valueOf(const QString &path, const QString &key)
@@ -38,6 +30,16 @@ QString valueOf(const QString &path, const QString &key)
     return {};
 }
 }  // namespace
+
+void script(const QString &name, const QStringList &args)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral("bash"), QStringList{QStringLiteral(ZELVO_SOURCE_DIR "/scripts/") + name} + args);
+    if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        throw db::Error(QStringLiteral("scripts/%1 %2 failed: %3")
+                            .arg(name, args.join(QLatin1Char(' ')), QString::fromUtf8(p.readAll())));
+}
 
 QString unavailable()
 {
@@ -180,6 +182,8 @@ std::vector<ClerkResult> Clerks::finish(int timeoutMs)
                 r.extraPresses += f.value(2).toInt() - 1;
             } else if (line.startsWith(QLatin1String("failed "))) {
                 r.failed << line.mid(7);
+            } else if (line.startsWith(QLatin1String("save_ms "))) {
+                r.saveMs = line.mid(8).toLongLong();
             } else if (line.startsWith(QLatin1String("ms "))) {
                 r.ms = line.mid(3).toLongLong();
             }

@@ -48,11 +48,15 @@ private:
 // A free block of n loopback ports, the first returned.
 int freePorts(int n);
 
+// Runs scripts/dbserver (or another script of scripts/) with args; throws db::Error when it fails.
+void script(const QString &name, const QStringList &args);
+
 struct ClerkResult {
     QStringList saved;   // bill numbers
     QStringList failed;  // texts
     int extraPresses = 0;  // saves pressed again after a failure
     qint64 ms = 0;
+    qint64 saveMs = 0;
     QString output;
 };
 

@@ -4,7 +4,7 @@
 //   cluster_clerk DOCUMENTS LINES FIRST_GOODS GOODS STORE [PAUSE_MS]
 // Document i takes LINES goods from FIRST_GOODS on, round the GOODS goods (barcodes 69 and eleven
 // digits of the goods' number), quantity 1 each. Prints "saved BILL_NO SAVE_PRESSES" per document,
-// "failed TEXT" for one given up, and "ms TOTAL" at the end.
+// "failed TEXT" for one given up, and at the end "ms TOTAL" and "save_ms" (the time in 保存 alone).
 #include "core/WindowCatalog.h"
 #include "core/udm.h"
 #include "documents/DocumentWindows.h"
@@ -50,6 +50,7 @@ int main(int argc, char **argv)
     w->show();
     QElapsedTimer total;
     total.start();
+    qint64 saveMs = 0;
     int next = 0;
     for (int d = 0; d < documents; ++d) {
         // a number that could not be drawn (its server went away) is drawn again on the next one
@@ -76,7 +77,10 @@ int main(int argc, char **argv)
             if (presses > 0)
                 w->btnEditClick();
             const int notices = prompter.count(QStringLiteral("notice"));
+            QElapsedTimer save;
+            save.start();
             w->btnSaveClick();
+            saveMs += save.elapsed();
             ++presses;
             saved = !w->editing() && prompter.count(QStringLiteral("notice")) == notices + 1;
         }
@@ -88,6 +92,6 @@ int main(int argc, char **argv)
         if (pauseMs > 0)
             QThread::msleep(unsigned(pauseMs));
     }
-    std::printf("ms %lld\n", total.elapsed());
+    std::printf("ms %lld\nsave_ms %lld\n", total.elapsed(), saveMs);
     return 0;
 }
