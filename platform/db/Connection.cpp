@@ -371,6 +371,10 @@ void Connection::fail()
 
 void Connection::raise(const Error &e)
 {
+    // A Galera node whose applier aborts a transaction of ours while a trigger of it is being read
+    // answers that the trigger's body is empty: the conflict of another node's write, as 1213 says it.
+    if (e.code() == 1711 && e.text().contains(QLatin1String("Query was empty")))
+        throw Error(e.text(), 1213);
     if (!e.connectionLost())
         throw e;
     dropLost();
