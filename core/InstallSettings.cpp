@@ -68,7 +68,8 @@ QString userConfigFile(const QString &name)
 
 void InstallSettings::exportToEnvironment(const db::ConnectOptions &o)
 {
-    qputenv("ZELVO_DB_HOST", "");
+    qputenv("ZELVO_DB_HOST", o.host.toUtf8());
+    qputenv("ZELVO_DB_PORT", QByteArray::number(o.port));
     qputenv("ZELVO_DB_SOCKET", o.socket.toUtf8());
     qputenv("ZELVO_DB_USER", o.user.toUtf8());
     qputenv("ZELVO_DB_PASSWORD", o.password.toUtf8());

@@ -7,7 +7,7 @@
 #include <QString>
 
 struct InstallSettings {
-    QString dbHost;
+    QString dbHost;  // one server, or several "host[:port]" separated by commas (a cluster's nodes)
     int dbPort = 3306;
     QString dbSocket;
     QString dbUser = QStringLiteral("pc_client");
@@ -22,8 +22,8 @@ struct InstallSettings {
     // Reads dir/config.ini (dir defaults to the program folder), then the ZELVO_* variables.
     static InstallSettings load(const QString &dir = QString());
     db::ConnectOptions connectOptions() const;
-    // Sets the ZELVO_DB_* variables so that a later load() reaches the database of o over its socket
-    // (the tests and benchmarks point the programs at their own server this way).
+    // Sets the ZELVO_DB_* variables so that a later load() reaches the database of o: its socket, else
+    // its host list and port (the tests and benchmarks point the programs at their own server this way).
     static void exportToEnvironment(const db::ConnectOptions &o);
 };
 

@@ -32,6 +32,7 @@ bool Error::connectionLost() const
     case 1053:  // ER_SERVER_SHUTDOWN
     case 1927:  // ER_CONNECTION_KILLED
     case 4031:  // ER_CLIENT_INTERACTION_TIMEOUT
+    case 1047:  // ER_UNKNOWN_COM_ERROR: a cluster node that is not ready for use
         return true;
     default:
         return false;
@@ -233,15 +234,93 @@ void pinLocalTimeZone()
 }
 }  // namespace
 
+QVector<ServerAddress> serverList(const ConnectOptions &o)
+{
+    QVector<ServerAddress> out;
+    const QStringList parts = o.host.split(QLatin1Char(','));
+    for (const QString &part : parts) {
+        const QString text = part.trimmed();
+        if (text.isEmpty() && parts.size() > 1)
+            continue;
+        ServerAddress a{text, o.port};
+        // host:port or [IPv6 address]:port; a bare IPv6 address has no port of its own
+        QString port;
+        if (text.startsWith(QLatin1Char('['))) {
+            const int close = text.indexOf(QLatin1Char(']'));
+            a.host = text.mid(1, close - 1);
+            if (close > 0 && text.mid(close + 1).startsWith(QLatin1Char(':')))
+                port = text.mid(close + 2);
+        } else if (text.count(QLatin1Char(':')) == 1) {
+            a.host = text.section(QLatin1Char(':'), 0, 0);
+            port = text.section(QLatin1Char(':'), 1);
+        }
+        if (!port.isNull()) {
+            bool ok = false;
+            a.port = port.toInt(&ok);
+            if (!ok || a.port < 1 || a.port > 65535)
+                throw Error(QStringLiteral("数据库服务器地址 \"%1\" 的端口不对，应为 1 到 65535 的数字").arg(text));
+        }
+        out.append(a);
+    }
+    if (out.isEmpty())
+        out.append(ServerAddress{QString(), o.port});
+    return out;
+}
+
 void Connection::open(const ConnectOptions &o)
 {
     pinLocalTimeZone();
     close();
     m_options = o;
+    m_servers = serverList(o);
+    m_server = 0;
     connectHandle();
 }
 
+ServerAddress Connection::server() const
+{
+    return m_servers.isEmpty() ? ServerAddress{m_options.host, m_options.port} : m_servers.at(m_server);
+}
+
+namespace {
+// A Galera node takes statements only when Synced; a server that is no cluster node has no such state.
+bool readyForUse(MYSQL *m)
+{
+    if (mysql_real_query(m, "SHOW STATUS LIKE 'wsrep_local_state'", 36) != 0)
+        return false;
+    MYSQL_RES *res = mysql_store_result(m);
+    if (!res)
+        return false;
+    MYSQL_ROW row = mysql_fetch_row(res);
+    const bool ready = !row || (row[1] && std::strcmp(row[1], "4") == 0);
+    mysql_free_result(res);
+    return ready;
+}
+}  // namespace
+
+// The first server of the list that answers and is ready, from the current one round the list; the
+// error of the last one tried when none is.
 void Connection::connectHandle()
+{
+    const int n = int(m_servers.size());
+    for (int i = 0;; ++i) {
+        const int k = (m_server + i) % n;
+        try {
+            m_mysql = connectTo(m_servers.at(k), n > 1);
+            m_server = k;
+            break;
+        } catch (const Error &) {
+            if (i + 1 >= n)
+                throw;
+        }
+    }
+    m_maxPacket = 0;
+    const char *info = mysql_get_server_info(m_mysql);
+    m_serverVersion = mysql_get_server_version(m_mysql);
+    m_mariadb = info && std::strstr(info, "MariaDB") != nullptr;
+}
+
+st_mysql *Connection::connectTo(const ServerAddress &a, bool needReady)
 {
     const ConnectOptions &o = m_options;
     MYSQL *m = mysql_init(nullptr);
@@ -251,25 +330,25 @@ void Connection::connectHandle()
     mysql_optionsv(m, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
     const QByteArray cs = o.charset.toLatin1();
     mysql_optionsv(m, MYSQL_SET_CHARSET_NAME, cs.constData());
-    const QByteArray host = o.host.toUtf8(), user = o.user.toUtf8(), pw = o.password.toUtf8(),
+    const QByteArray host = a.host.toUtf8(), user = o.user.toUtf8(), pw = o.password.toUtf8(),
                      dbn = o.database.toUtf8(), sock = o.socket.toUtf8();
-    if (!o.host.isEmpty() && o.socket.isEmpty()) {
+    if (!a.host.isEmpty() && o.socket.isEmpty()) {
         unsigned int proto = MYSQL_PROTOCOL_TCP;
         mysql_optionsv(m, MYSQL_OPT_PROTOCOL, &proto);
     }
-    if (!mysql_real_connect(m, o.host.isEmpty() ? nullptr : host.constData(), user.constData(), pw.constData(),
-                            o.database.isEmpty() ? nullptr : dbn.constData(), unsigned(o.port),
+    if (!mysql_real_connect(m, a.host.isEmpty() ? nullptr : host.constData(), user.constData(), pw.constData(),
+                            o.database.isEmpty() ? nullptr : dbn.constData(), unsigned(a.port),
                             o.socket.isEmpty() ? nullptr : sock.constData(), CLIENT_MULTI_RESULTS | CLIENT_FOUND_ROWS)) {
         const QString text = QString::fromUtf8(mysql_error(m));
         const int code = int(mysql_errno(m));
         mysql_close(m);
         throw Error(text, code);
     }
-    m_mysql = m;
-    m_maxPacket = 0;
-    const char *info = mysql_get_server_info(m);
-    m_serverVersion = mysql_get_server_version(m);
-    m_mariadb = info && std::strstr(info, "MariaDB") != nullptr;
+    if (needReady && !readyForUse(m)) {
+        mysql_close(m);
+        throw Error(QStringLiteral("数据库服务器 %1:%2 还不能使用（集群节点尚未同步）").arg(a.host).arg(a.port), 1047);
+    }
+    return m;
 }
 
 void Connection::close()
@@ -292,6 +371,10 @@ void Connection::fail()
 
 void Connection::raise(const Error &e)
 {
+    // A Galera node whose applier aborts a transaction of ours while a trigger of it is being read
+    // answers that the trigger's body is empty: the conflict of another node's write, as 1213 says it.
+    if (e.code() == 1711 && e.text().contains(QLatin1String("Query was empty")))
+        throw Error(e.text(), 1213);
     if (!e.connectionLost())
         throw e;
     dropLost();
@@ -307,6 +390,9 @@ void Connection::dropLost()
         mysql_close(m_mysql);
         m_mysql = nullptr;
     }
+    // the next connection starts at the next server of the list
+    if (!m_servers.isEmpty())
+        m_server = (m_server + 1) % int(m_servers.size());
     dropPrepared();
     m_reconnect = true;
     m_maxPacket = 0;

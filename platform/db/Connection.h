@@ -30,7 +30,9 @@ public:
     Error(const QString &text, int code = 0);
     QString text() const { return m_text; }
     int code() const { return m_code; }
-    // The connection to the server broke (the server went away or ended the session).
+    // The connection to the server broke (the server went away or ended the session), or the server
+    // refused the statement because it is a cluster node not ready for use (1047): either way the
+    // statement did not go through and the next one goes to a server again.
     bool connectionLost() const;
     // The server refused a row whose values a unique key already holds.
     bool duplicateKey() const;
@@ -100,7 +102,10 @@ private:
 };
 
 struct ConnectOptions {
-    QString host;  // empty with a socket: local socket
+    // Empty with a socket: local socket. Several servers separated by commas, each with an optional
+    // ":port" (else port), are tried in turn: the first that answers and is ready for use takes the
+    // connection, and one that goes away hands it to the next, round the list.
+    QString host;
     int port = 3306;
     QString socket;
     QString user;
@@ -109,6 +114,15 @@ struct ConnectOptions {
     QString charset = QStringLiteral("utf8mb4");
     int connectTimeout = 10;  // seconds
 };
+
+// One server of ConnectOptions::host.
+struct ServerAddress {
+    QString host;
+    int port = 3306;
+};
+// The servers of o.host in the order given; one with an empty host for a socket. Throws Error for a
+// port that is not a number from 1 to 65535.
+QVector<ServerAddress> serverList(const ConnectOptions &o);
 
 class Connection {
 public:
@@ -122,6 +136,8 @@ public:
     // Open, or lost and connected again at the next statement.
     bool isOpen() const { return m_mysql != nullptr || m_reconnect; }
     const ConnectOptions &options() const { return m_options; }
+    // The server of the host list that the connection is on, or was on when it was lost.
+    ServerAddress server() const;
 
     // Runs one statement; returns the number of affected rows (an UPDATE counts the rows it matched,
     // also those whose values it left as they were).
@@ -173,6 +189,7 @@ private:
     [[noreturn]] void raise(const Error &e);
     void ensureLive();
     void connectHandle();
+    st_mysql *connectTo(const ServerAddress &a, bool needReady);
     void checkSize(const QByteArray &sql, const QVariantList &params);
     void dropLost();
 
@@ -185,6 +202,8 @@ private:
 
     st_mysql *m_mysql = nullptr;
     ConnectOptions m_options;
+    QVector<ServerAddress> m_servers;
+    int m_server = 0;  // index in m_servers
     quint64 m_lastInsertId = 0;
     quint64 m_statements = 0;
     quint64 m_prepares = 0;

@@ -14,7 +14,7 @@ bool rolledBackByLoss(const Error &e) { return e.connectionLost() || e.code() ==
 
 void pause(const RerunPolicy &policy, int run)
 {
-    const int base = policy.firstPauseMs << std::min(run - 1, 6);
+    const int base = policy.firstPauseMs << std::min(run - 1, 5);
     QThread::msleep(unsigned(base + int(QRandomGenerator::global()->bounded(base + 1))));
 }
 

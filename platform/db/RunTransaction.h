@@ -14,8 +14,8 @@ namespace db {
 bool conflict(const Error &e);
 
 struct RerunPolicy {
-    int attempts = 6;      // runs in all
-    int firstPauseMs = 15;  // before the second run; doubled before each further one, with some jitter
+    int attempts = 10;     // runs in all (a cluster refuses many commits of the same goods at once)
+    int firstPauseMs = 15;  // before the second run; doubled before each further one up to 32 times, with some jitter
 };
 
 // Starts a transaction, runs body, commits. A conflict or a connection lost before COMMIT rolls back

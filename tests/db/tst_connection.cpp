@@ -1,6 +1,7 @@
 #include "support/TestDatabase.h"
 
 #include <QDate>
+#include <QTcpServer>
 #include <QtTest>
 #include <thread>
 #include <type_traits>
@@ -384,6 +385,84 @@ private slots:
         TestDatabase t(false);
         auto c = t.connect();
         QVERIFY_THROWS_EXCEPTION(db::Error, c->query(QStringLiteral("select ?, ?"), {1}));
+    }
+
+    void serverListReadsHostsAndPorts_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QStringList>("servers");
+        QTest::newRow("socket") << QString() << QStringList{QStringLiteral(":3306")};
+        QTest::newRow("one") << QStringLiteral("db1") << QStringList{QStringLiteral("db1:3306")};
+        QTest::newRow("one with port") << QStringLiteral("db1:3310") << QStringList{QStringLiteral("db1:3310")};
+        QTest::newRow("three") << QStringLiteral("db1, db2:3307 ,10.0.0.3")
+                               << QStringList{QStringLiteral("db1:3306"), QStringLiteral("db2:3307"),
+                                              QStringLiteral("10.0.0.3:3306")};
+        QTest::newRow("IPv6") << QStringLiteral("[::1]:3311,::1")
+                              << QStringList{QStringLiteral("::1:3311"), QStringLiteral("::1:3306")};
+        QTest::newRow("a trailing comma") << QStringLiteral("db1,") << QStringList{QStringLiteral("db1:3306")};
+    }
+    void serverListReadsHostsAndPorts()
+    {
+        QFETCH(QString, host);
+        QFETCH(QStringList, servers);
+        db::ConnectOptions o;
+        o.host = host;
+        QStringList got;
+        for (const db::ServerAddress &a : db::serverList(o))
+            got << a.host + QLatin1Char(':') + QString::number(a.port);
+        QCOMPARE(got, servers);
+    }
+
+    void aPortThatIsNoNumberIsRefusedInWords_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::newRow("letters") << QStringLiteral("db1,db2:abc");
+        QTest::newRow("zero") << QStringLiteral("db1:0");
+        QTest::newRow("too large") << QStringLiteral("db1:70000");
+    }
+    void aPortThatIsNoNumberIsRefusedInWords()
+    {
+        QFETCH(QString, host);
+        db::ConnectOptions o;
+        o.host = host;
+        try {
+            db::serverList(o);
+            QFAIL("accepted");
+        } catch (const db::Error &e) {
+            QVERIFY2(e.text().contains(QStringLiteral("端口")), qPrintable(e.text()));
+        }
+    }
+
+    // Servers of a list that do not answer are passed over, at the first connection and at a
+    // reconnection, which starts at the next server and goes round the list.
+    void aHostListConnectsToTheFirstServerThatAnswersAndGoesRoundIt()
+    {
+        const int port = qEnvironmentVariableIntValue("ZELVO_TEST_PORT");
+        if (port <= 0)
+            QSKIP("ZELVO_TEST_PORT is not set: run the tests through scripts/test");
+        TestDatabase t(false);
+        QTcpServer probe;  // a port on which nothing listens once the probe is closed
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        const int closed = probe.serverPort();
+        probe.close();
+        db::ConnectOptions o = t.options();
+        o.socket.clear();
+        o.port = closed;
+        o.host = QStringLiteral("127.0.0.1, 127.0.0.1:%1").arg(port);
+        db::Connection c;
+        c.open(o);
+        QCOMPARE(c.server().port, port);
+        auto admin = t.connect();
+        int reconnects = 0;
+        c.setReconnectHandler([&]() { ++reconnects; });
+        killSession(*admin, c.scalar(QStringLiteral("select connection_id()")));
+        QCOMPARE(c.scalar(QStringLiteral("select 1")).toInt(), 1);
+        QCOMPARE(reconnects, 1);
+        QCOMPARE(c.server().port, port);
+        // none answers: the error of the last one tried
+        o.host = QStringLiteral("127.0.0.1");
+        db::Connection none;
+        QVERIFY_THROWS_EXCEPTION(db::Error, none.open(o));
     }
 
     void badAccountGivesServerText()
