@@ -615,11 +615,19 @@ BEGIN
                             out_amount = tb_stock_month.out_amount + oa, moves = tb_stock_month.moves + p_moves;
   END IF;
 
+  -- rows gone to 0 are found by their whole primary key, row by row: a range, even one of this
+  -- warehouse and goods, locks the row after its end, which may be another warehouse's that
+  -- another posting holds
   IF p_moves < 0 THEN
     DELETE FROM tb_stock_balance WHERE store_id = p_store AND goods_id = p_goods AND moves = 0;
     DELETE FROM tb_stock_day WHERE day = p_day AND store_id = p_store AND goods_id = p_goods AND moves = 0;
-    IF v_h >= v_next THEN
-      DELETE FROM tb_stock_month WHERE goods_id = p_goods AND month >= v_next AND store_id = p_store AND moves = 0;
+    IF v_h = v_next THEN
+      DELETE FROM tb_stock_month WHERE month = v_next AND goods_id = p_goods AND store_id = p_store AND moves = 0;
+    ELSEIF v_h > v_next THEN
+      DELETE m FROM seq_0_to_119999 s
+        STRAIGHT_JOIN tb_stock_month m ON m.month = v_next + INTERVAL s.seq MONTH AND m.goods_id = p_goods
+                                      AND m.store_id = p_store
+       WHERE s.seq <= PERIOD_DIFF(DATE_FORMAT(v_h, '%Y%m'), DATE_FORMAT(v_next, '%Y%m')) AND m.moves = 0;
     END IF;
   END IF;
 END$$

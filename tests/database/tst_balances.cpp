@@ -323,6 +323,71 @@ private slots:
         compareWithReference(*f.c);
         compareWithRebuilt(*f.c);
     }
+
+    // Clerks posting and deleting documents of the same goods in both warehouses at once, back-dated
+    // into earlier months, the lines in opposite orders, transfers both ways, deleted header first
+    // or lines first: no posting waits on another warehouse's rows, so none is refused as a deadlock.
+    void concurrentPostingsAndDeletesNeverDeadlock()
+    {
+        Fixture f;
+        constexpr int kClients = 8;
+        constexpr int kRounds = 12;
+        std::vector<std::unique_ptr<db::Connection>> clients;
+        for (int i = 0; i < kClients; ++i)
+            clients.push_back(f.t.connect());
+        QStringList errors;
+        std::mutex errorsLock;
+        std::vector<std::thread> threads;
+        for (int i = 0; i < kClients; ++i) {
+            threads.emplace_back([&, i] {
+                db::Connection &c = *clients[i];
+                QRandomGenerator rnd(100 + i);
+                QStringList posted;
+                for (int n = 0; n < kRounds; ++n) {
+                    try {
+                        const int sign = n % 3 == 0 ? 0 : n % 3 == 1 ? 11 : 19;
+                        const int store = 1 + (i + n) % 2;
+                        const QString guid = QStringLiteral("DL-%1-%2").arg(i).arg(n);
+                        // goods 1 to 3 have movements of the fixture, 7 to 9 only these
+                        QList<int> goods{1, 7, 2, 8, 3, 9};
+                        if (i % 2)
+                            std::reverse(goods.begin(), goods.end());
+                        c.startTransaction();
+                        c.exec(QStringLiteral("insert into tb_in_out_main (create_date, sign, in_store_id, out_store_id, guid) "
+                                              "values (?, ?, ?, ?, ?)"),
+                               {QStringLiteral("2024-0%1-%2 10:00:00").arg(1 + rnd.bounded(4)).arg(10 + rnd.bounded(18)), sign,
+                                sign == 11 ? QVariant() : QVariant(store), sign == 0 ? QVariant() : QVariant(3 - store), guid});
+                        for (int g : goods)
+                            c.exec(QStringLiteral("insert into tb_in_out_detail (goods_id, guid, quantity, amount) values (?, ?, 1, 10)"),
+                                   {g, guid});
+                        c.commit();
+                        posted << guid;
+                        if (n % 2 == 1) {
+                            const QString gone = posted.takeAt(rnd.bounded(int(posted.size())));
+                            const QString header = QStringLiteral("delete from tb_in_out_main where guid=?");
+                            const QString lines = QStringLiteral("delete from tb_in_out_detail where guid=?");
+                            c.startTransaction();
+                            c.exec(i % 2 ? header : lines, {gone});
+                            c.exec(i % 2 ? lines : header, {gone});
+                            c.commit();
+                        }
+                    } catch (const db::Error &e) {
+                        try {
+                            c.rollback();
+                        } catch (const db::Error &) {
+                        }
+                        std::lock_guard<std::mutex> l(errorsLock);
+                        errors << e.text();
+                    }
+                }
+            });
+        }
+        for (auto &t : threads)
+            t.join();
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
+        compareWithReference(*f.c);
+        compareWithRebuilt(*f.c);
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_Balances)
