@@ -429,6 +429,14 @@ CREATE TABLE tb_stock_lock (
   PRIMARY KEY (store_id)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
+-- one row per connection while sp_clear_data empties the documents or the opening stock: their
+-- delete triggers leave the balances, which it makes again. Written only inside that clearing's
+-- own statement, which takes it away again; the client's account cannot write it.
+CREATE TABLE tb_stock_clearing (
+  connection_id bigint(20) unsigned NOT NULL,
+  PRIMARY KEY (connection_id)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
 -- ---------------------------------------------------------------- result tables
 -- The procedures fill TEMPORARY tables of these names on the calling connection, which hide
 -- these server tables there; so the server tables stay empty and clients never share rows.
@@ -488,6 +496,10 @@ CREATE FUNCTION fn_stock_in_store(p_sign INT, p_store INT) RETURNS INT DETERMINI
 
 CREATE FUNCTION fn_stock_out_store(p_sign INT, p_store INT) RETURNS INT DETERMINISTIC
   RETURN IF(p_sign BETWEEN 10 AND 19, IFNULL(p_store, -1), NULL)$$
+
+-- True inside the clearing of this connection (sp_clear_data).
+CREATE FUNCTION fn_stock_clearing() RETURNS BOOL READS SQL DATA
+  RETURN EXISTS (SELECT 1 FROM tb_stock_clearing WHERE connection_id = CONNECTION_ID())$$
 
 -- Locks up to four warehouses, lowest id first.
 CREATE PROCEDURE sp_stock_lock(IN a INT, IN b INT, IN c INT, IN d INT)
@@ -766,10 +778,10 @@ BEGIN
   END IF;
 END$$
 
--- The delete triggers leave the balances alone while @stock_untracked is set: a clearing of the
--- documents sets it and calls sp_stock_rebuild() afterwards, in the same transaction.
+-- The delete triggers leave the balances alone inside the clearing (sp_clear_data), which makes
+-- them again from what stays in the same statement.
 CREATE TRIGGER tr_detail_ad AFTER DELETE ON tb_in_out_detail FOR EACH ROW
-  IF @stock_untracked IS NULL THEN
+  IF NOT fn_stock_clearing() THEN
     CALL sp_stock_headers(-1, OLD.guid, OLD.goods_id, OLD.quantity, OLD.amount);
   END IF$$
 
@@ -801,7 +813,7 @@ BEGIN
 END$$
 
 CREATE TRIGGER tr_main_ad AFTER DELETE ON tb_in_out_main FOR EACH ROW
-  IF @stock_untracked IS NULL THEN
+  IF NOT fn_stock_clearing() THEN
     CALL sp_stock_lines(-1, OLD.guid, OLD.sign, OLD.in_store_id, OLD.out_store_id, OLD.create_date);
   END IF$$
 
@@ -819,7 +831,7 @@ BEGIN
 END$$
 
 CREATE TRIGGER tr_store_begin_ad AFTER DELETE ON tb_store_begin FOR EACH ROW
-  IF @stock_untracked IS NULL THEN
+  IF NOT fn_stock_clearing() THEN
     CALL sp_stock_begin(-1, OLD.store_id, OLD.goods_id, OLD.quantity, OLD.amount);
   END IF$$
 
@@ -928,6 +940,52 @@ BEGIN
   ELSE
     UPDATE tb_stock_horizon SET month = v_old WHERE id = 1;
   END IF;
+END$$
+
+-- The clearing of business data: empties the groups whose flag is set, in the order of the
+-- clearing window, and makes the stock balances again from what stays when documents or opening
+-- stock went. One statement: a failure, or a client or server that stops in the middle, leaves
+-- every table as it was. The mark in tb_stock_clearing lives only inside it.
+CREATE FUNCTION fn_clear_data(p_store BOOL, p_depart BOOL, p_employee BOOL, p_unit BOOL, p_customer BOOL,
+                              p_goods BOOL, p_store_begin BOOL, p_bill BOOL, p_user_log BOOL)
+  RETURNS INT MODIFIES SQL DATA
+BEGIN
+  DECLARE v_rebuild BOOL DEFAULT p_store_begin OR p_bill;
+  IF v_rebuild THEN
+    INSERT INTO tb_stock_clearing (connection_id) VALUES (CONNECTION_ID());
+  END IF;
+  IF p_store THEN DELETE FROM tb_store; END IF;
+  IF p_depart THEN DELETE FROM tb_depart; END IF;
+  -- an employee without a code goes too
+  IF p_employee THEN
+    DELETE FROM tb_employee WHERE emp_no IS NULL OR (emp_no <> 'admin' AND emp_no <> 'test');
+  END IF;
+  IF p_unit THEN DELETE FROM tb_unit; END IF;
+  IF p_customer THEN DELETE FROM tb_customer; END IF;
+  IF p_goods THEN DELETE FROM tb_goods; END IF;
+  IF p_store_begin THEN DELETE FROM tb_store_begin; END IF;
+  IF p_bill THEN
+    DELETE FROM tb_in_out_main;
+    DELETE FROM tb_in_out_detail;
+  END IF;
+  IF p_user_log THEN DELETE FROM tb_user_log; END IF;
+  IF v_rebuild THEN
+    CALL sp_stock_rebuild();
+    DELETE FROM tb_stock_clearing WHERE connection_id = CONNECTION_ID();
+  END IF;
+  RETURN 1;
+END$$
+
+CREATE PROCEDURE sp_clear_data(IN p_store BOOL, IN p_depart BOOL, IN p_employee BOOL, IN p_unit BOOL,
+                               IN p_customer BOOL, IN p_goods BOOL, IN p_store_begin BOOL, IN p_bill BOOL,
+                               IN p_user_log BOOL)
+  SQL SECURITY DEFINER
+BEGIN
+  -- a SET, not a DO, which would turn a failure into a warning
+  DECLARE v_done INT;
+  SET v_done = fn_clear_data(IFNULL(p_store, 0), IFNULL(p_depart, 0), IFNULL(p_employee, 0), IFNULL(p_unit, 0),
+                             IFNULL(p_customer, 0), IFNULL(p_goods, 0), IFNULL(p_store_begin, 0), IFNULL(p_bill, 0),
+                             IFNULL(p_user_log, 0));
 END$$
 
 -- ---------------------------------------------------------------- stored procedures

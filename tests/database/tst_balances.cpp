@@ -195,6 +195,17 @@ private slots:
         QTest::newRow("opening stock and documents cleared")
             << QStringList{QStringLiteral("delete from tb_store_begin"), QStringLiteral("delete from tb_in_out_main"),
                            QStringLiteral("delete from tb_in_out_detail")};
+        QTest::newRow("deletes after a session sets the former clearing's flag")
+            << QStringList{QStringLiteral("set @stock_untracked = 1"), QStringLiteral("delete from tb_in_out_main where sign=11"),
+                           QStringLiteral("delete from tb_in_out_detail where id={0}"),
+                           QStringLiteral("delete from tb_store_begin where store_id=2")};
+        QTest::newRow("documents cleared by the clearing, then new ones")
+            << QStringList{QStringLiteral("call sp_clear_data(0, 0, 0, 0, 0, 0, 0, 1, 0)"),
+                           QStringLiteral("insert into tb_in_out_main (create_date, sign, in_store_id, guid) values ('2024-03-10 10:00:00', 0, 2, 'AFTER')"),
+                           QStringLiteral("insert into tb_in_out_detail (goods_id, guid, quantity, amount) values (1, 'AFTER', 2, 20)")};
+        QTest::newRow("opening stock cleared by the clearing, then deletes")
+            << QStringList{QStringLiteral("call sp_clear_data(0, 0, 0, 0, 0, 0, 1, 0, 0)"),
+                           QStringLiteral("delete from tb_in_out_main where sign=0")};
     }
     void keptBalancesAgreeWithTheLines()
     {
@@ -320,6 +331,59 @@ private slots:
         QVERIFY2(failures == 0, qPrintable(errors.join(QLatin1Char('\n'))));
         QCOMPARE(f.c->scalar(QStringLiteral("select count(*) from tb_in_out_main where guid like 'CC-%'")).toInt(),
                  kClients * kDocuments);
+        compareWithReference(*f.c);
+        compareWithRebuilt(*f.c);
+    }
+
+    // The clearing stopped half way, by a kill of its statement or of its connection, leaves every
+    // table as it was and no mark: deletes after it on the same connection keep the balances.
+    void aClearingStoppedHalfWayLeavesNothing_data()
+    {
+        QTest::addColumn<QString>("kill");
+        QTest::newRow("statement") << QStringLiteral("kill query %1");
+        QTest::newRow("connection") << QStringLiteral("kill connection %1");
+    }
+    void aClearingStoppedHalfWayLeavesNothing()
+    {
+        QFETCH(QString, kill);
+        Fixture f;
+        // the log goes last: its delete waits long enough for the kill
+        f.c->exec(QStringLiteral("insert into tb_user_log (a_time, module, action, user_name) values (now(), '仓库', '浏览', 'x')"));
+        f.c->exec(QStringLiteral("create trigger tr_log_slow before delete on tb_user_log for each row do sleep(3)"));
+        const QStringList before = keptTables(*f.c);
+        const int lines = f.c->scalar(QStringLiteral("select count(*) from tb_in_out_detail")).toInt();
+        auto clerk = f.t.connect();
+        const QVariant id = clerk->scalar(QStringLiteral("select connection_id()"));
+        std::thread clearing([&] {
+            try {
+                clerk->exec(QStringLiteral("call sp_clear_data(1, 1, 1, 1, 1, 1, 1, 1, 1)"));
+            } catch (const db::Error &) {
+            }
+        });
+        struct Join {
+            std::thread &t;
+            ~Join() { t.join(); }
+        } join{clearing};
+        // every other group deleted, the log's delete asleep
+        QTRY_VERIFY_WITH_TIMEOUT(f.c->scalar(QStringLiteral("select count(*) from information_schema.processlist "
+                                                            "where id = ? and state = 'User sleep'"),
+                                             {id})
+                                         .toInt() == 1,
+                                 10000);
+        f.c->exec(kill.arg(id.toString()));
+        clearing.join();
+        clearing = std::thread([] {});
+        QTRY_COMPARE_WITH_TIMEOUT(f.c->scalar(QStringLiteral("select count(*) from information_schema.processlist where id = ?"), {id})
+                                      .toInt() == 0 || kill.startsWith(QLatin1String("kill query")),
+                                  true, 10000);
+        QCOMPARE(f.c->scalar(QStringLiteral("select count(*) from tb_in_out_detail")).toInt(), lines);
+        QCOMPARE(f.c->scalar(QStringLiteral("select count(*) from tb_stock_clearing")).toInt(), 0);
+        QCOMPARE(keptTables(*f.c), before);
+        if (kill.startsWith(QLatin1String("kill query"))) {
+            clerk->exec(QStringLiteral("delete from tb_in_out_main where sign=0"));
+            clerk->exec(QStringLiteral("delete from tb_store_begin where store_id=1"));
+        }
+        f.c->exec(QStringLiteral("drop trigger tr_log_slow"));
         compareWithReference(*f.c);
         compareWithRebuilt(*f.c);
     }
