@@ -785,6 +785,23 @@ CREATE TRIGGER tr_detail_ad AFTER DELETE ON tb_in_out_detail FOR EACH ROW
     CALL sp_stock_headers(-1, OLD.guid, OLD.goods_id, OLD.quantity, OLD.amount);
   END IF$$
 
+-- Dates before 1970 are refused: the month rows of a posting reach from its month to the
+-- horizon, so an old date would write one row per month since then.
+CREATE PROCEDURE sp_stock_check_date(IN p_date DATETIME)
+BEGIN
+  IF p_date < '1970-01-01' THEN
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = '单据日期不能早于1970年1月1日，请修改后再保存!';
+  END IF;
+END$$
+
+CREATE TRIGGER tr_main_bi BEFORE INSERT ON tb_in_out_main FOR EACH ROW
+  CALL sp_stock_check_date(NEW.create_date)$$
+
+CREATE TRIGGER tr_main_bu BEFORE UPDATE ON tb_in_out_main FOR EACH ROW
+  IF NOT (NEW.create_date <=> OLD.create_date) THEN
+    CALL sp_stock_check_date(NEW.create_date);
+  END IF$$
+
 CREATE TRIGGER tr_main_ai AFTER INSERT ON tb_in_out_main FOR EACH ROW
 BEGIN
   -- a header is stored before its lines; lines stored before their header count now and take its date

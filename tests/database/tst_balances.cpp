@@ -335,6 +335,35 @@ private slots:
         compareWithRebuilt(*f.c);
     }
 
+    // A document dated before 1970 is refused in Chinese, new or changed, and the balances stay;
+    // 1970-01-01 itself posts.
+    void aDateBefore1970IsRefused_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("new, 1900") << QStringLiteral(
+            "insert into tb_in_out_main (create_date, sign, in_store_id, guid) values ('1900-01-02 00:00:00', 0, 1, 'OLD')");
+        QTest::newRow("new, year 1") << QStringLiteral(
+            "insert into tb_in_out_main (create_date, sign, in_store_id, guid) values ('0001-01-01 00:00:00', 0, 1, 'OLD')");
+        QTest::newRow("changed, 1969") << QStringLiteral(
+            "update tb_in_out_main set create_date = '1969-12-31 23:59:59' where sign = 11");
+    }
+    void aDateBefore1970IsRefused()
+    {
+        QFETCH(QString, change);
+        Fixture f;
+        const QStringList before = keptTables(*f.c);
+        try {
+            f.c->exec(change);
+            QFAIL("the date went through");
+        } catch (const db::Error &e) {
+            QCOMPARE(e.text(), QStringLiteral("单据日期不能早于1970年1月1日，请修改后再保存!"));
+        }
+        QCOMPARE(keptTables(*f.c), before);
+        f.c->exec(QStringLiteral("update tb_in_out_main set create_date = '1970-01-01 00:00:00' where sign = 11"));
+        compareWithReference(*f.c);
+        compareWithRebuilt(*f.c);
+    }
+
     // The clearing stopped half way, by a kill of its statement or of its connection, leaves every
     // table as it was and no mark: deletes after it on the same connection keep the balances.
     void aClearingStoppedHalfWayLeavesNothing_data()
