@@ -45,6 +45,18 @@ stock=$(admin -N "$db" -e "SELECT CONCAT(CAST(begin_quantity AS SIGNED), '/', CA
 check allowed "DELETE FROM tb_in_out_main WHERE guid = 'G1'; DELETE FROM tb_in_out_detail WHERE guid = 'G1';
   DELETE FROM tb_store_begin WHERE store_id = 1"
 [ "$(admin -N "$db" -e "SELECT COUNT(*) FROM tb_stock_balance")" = 0 ] || { echo "deletes by the client left balances"; fails=1; }
+# a document's lines saved set-based, through the staging table
+check allowed "START TRANSACTION;
+  INSERT INTO tb_in_out_main (create_date, sign, out_store_id, guid) VALUES ('2024-03-02 10:00:00', 11, 2, 'G2');
+  CALL sp_bill_lines_begin();
+  INSERT INTO tmp_bill_lines (op, goods_id, quantity, amount) VALUES ('I', 5, 2, 20), ('I', 6, 1, 10);
+  CALL sp_save_bill_lines('G2');
+  COMMIT"
+[ "$(admin -N "$db" -e "SELECT COUNT(*) FROM tb_stock_balance WHERE store_id = 2")" = 2 ] || { echo "the client's set-based save left no balances"; fails=1; }
+check allowed "CALL sp_bill_lines_begin();
+  INSERT INTO tmp_bill_lines (op, id) SELECT 'D', id FROM tb_in_out_detail WHERE guid = 'G2';
+  CALL sp_save_bill_lines('G2'); DELETE FROM tb_in_out_main WHERE guid = 'G2'"
+[ "$(admin -N "$db" -e "SELECT COUNT(*) FROM tb_stock_balance WHERE store_id = 2")" = 0 ] || { echo "the client's set-based delete left balances"; fails=1; }
 check allowed "INSERT INTO tb_user_log (a_time, module, action, user_name) VALUES (NOW(), '仓库', '浏览', 'x')"
 check allowed "DELETE FROM tb_bill_no WHERE bill_no = 'none'"
 check allowed "CALL sp_draw_bill_no(0, '2024-03-01', 'CGYK20240301', 0)"
@@ -55,14 +67,14 @@ check allowed "CALL sp_get_borrow_in(0, '0', 0); CALL sp_get_borrow_out(0, '0', 
 check allowed "CALL sp_clear_data(0, 0, 0, 0, 0, 0, 1, 1, 1)"
 [ "$(admin -N "$db" -e "SELECT COUNT(*) FROM tb_user_log")" = 0 ] || { echo "the clearing left the log"; fails=1; }
 # the balances, their locks and the clearing's mark are the server's; so are its inner procedures
-for t in tb_stock_balance tb_stock_day tb_stock_month tb_stock_horizon tb_stock_lock tb_stock_clearing tb_bill_no_lock \
+for t in tb_stock_balance tb_stock_day tb_stock_month tb_stock_horizon tb_stock_lock tb_stock_setwise tb_bill_no_lock \
          tb_module tb_store_mx tb_borrow_goods; do
   check refused "INSERT INTO $t SELECT * FROM $t WHERE 1 = 0"
   check refused "UPDATE $t SET $(admin -N -e "SELECT column_name FROM information_schema.columns WHERE table_schema = '$db'
                                                AND table_name = '$t' AND is_generated = 'NEVER' LIMIT 1") = NULL WHERE 1 = 0"
   check refused "DELETE FROM $t WHERE 1 = 0"
 done
-check refused "INSERT INTO tb_stock_clearing VALUES (CONNECTION_ID())"
+check refused "INSERT INTO tb_stock_setwise VALUES (CONNECTION_ID())"
 check refused "UPDATE tb_user_log SET module = module WHERE 1 = 0"
 check refused "DELETE FROM tb_user_log WHERE 1 = 0"
 check refused "UPDATE tb_bill_no SET bill_no = bill_no WHERE 1 = 0"
@@ -70,11 +82,13 @@ check refused "INSERT INTO tb_bill_no SELECT * FROM tb_bill_no WHERE 1 = 0"
 for r in "sp_stock_rebuild()" "sp_stock_roll(NULL)" "sp_stock_lock(1, NULL, NULL, NULL)" "sp_stock_begin(1, 1, 1, 1, 1)" \
          "sp_stock_move(1, 1, '2024-03-01', 1, 1, 0, 0, 0, 0, 0, 0, 1, 1, 1)" "sp_stock_line(1, 0, 1, NULL, NOW(), 1, 1, 1)" \
          "sp_stock_lines(-1, 'G1', 0, 1, NULL, NOW())" "sp_stock_headers(1, 'G1', 1, 1, 1)" "sp_stock_check_date(NOW())" \
-         "sp_stock_balance_add(1, 1, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 1, 1, 1)" "sp_borrow_goods_fill(0, '0', 0, 0)"; do
+         "sp_stock_balance_add(1, 1, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 1, 1, 1)" "sp_borrow_goods_fill(0, '0', 0, 0)" \
+         "sp_stock_save_lines('G1', 1, 1)"; do
   check refused "CALL $r"
 done
 check refused "SELECT fn_clear_data(0, 0, 0, 0, 0, 0, 0, 1, 0)"
-check refused "SELECT fn_stock_clearing()"
+check refused "SELECT fn_stock_setwise()"
+check refused "SELECT fn_stock_save_lines('G1', 1, 1)"
 
 check allowed "SELECT COUNT(*) FROM update_list"
 check allowed "SELECT COUNT(*) FROM v_in_out_detail"
