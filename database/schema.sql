@@ -498,12 +498,6 @@ CREATE FUNCTION fn_stock_in_store(p_sign INT, p_store INT) RETURNS INT DETERMINI
 CREATE FUNCTION fn_stock_out_store(p_sign INT, p_store INT) RETURNS INT DETERMINISTIC
   RETURN IF(p_sign BETWEEN 10 AND 19, IFNULL(p_store, -1), NULL)$$
 
--- True inside a set-based statement of this connection (tb_stock_setwise). The triggers ask only
--- while @stock_setwise is set, which spares the look-up elsewhere: a session that sets it still
--- finds no row.
-CREATE FUNCTION fn_stock_setwise() RETURNS BOOL READS SQL DATA
-  RETURN EXISTS (SELECT 1 FROM tb_stock_setwise WHERE connection_id = CONNECTION_ID())$$
-
 -- Locks up to four warehouses, lowest id first.
 CREATE PROCEDURE sp_stock_lock(IN a INT, IN b INT, IN c INT, IN d INT)
 BEGIN
@@ -761,20 +755,22 @@ END$$
 
 -- A line's create_date is its document's date (the first header of its guid): lines of a goods
 -- in a period are found by the index on goods and date.
--- The line triggers leave lines written by sp_save_bill_lines to it (fn_stock_setwise).
+-- The line triggers leave lines written by sp_save_bill_lines to it: inside a set-based statement
+-- of this connection, which holds a row of tb_stock_setwise. They look only while @stock_setwise is
+-- set, which spares the look-up elsewhere: a session that sets it still finds no row.
 CREATE TRIGGER tr_detail_bi BEFORE INSERT ON tb_in_out_detail FOR EACH ROW
-  IF (@stock_setwise IS NULL OR NOT fn_stock_setwise()) THEN
+  IF (@stock_setwise IS NULL OR NOT EXISTS (SELECT 1 FROM tb_stock_setwise WHERE connection_id = CONNECTION_ID())) THEN
     SET NEW.create_date = (SELECT h.create_date FROM tb_in_out_main h WHERE h.guid = NEW.guid ORDER BY h.id LIMIT 1);
   END IF$$
 
 CREATE TRIGGER tr_detail_ai AFTER INSERT ON tb_in_out_detail FOR EACH ROW
-  IF (@stock_setwise IS NULL OR NOT fn_stock_setwise()) THEN
+  IF (@stock_setwise IS NULL OR NOT EXISTS (SELECT 1 FROM tb_stock_setwise WHERE connection_id = CONNECTION_ID())) THEN
     CALL sp_stock_headers(1, NEW.guid, NEW.goods_id, NEW.quantity, NEW.amount);
   END IF$$
 
 CREATE TRIGGER tr_detail_bu BEFORE UPDATE ON tb_in_out_detail FOR EACH ROW
 BEGIN
-  IF (NOT (NEW.guid <=> OLD.guid) OR NOT (NEW.create_date <=> OLD.create_date)) AND (@stock_setwise IS NULL OR NOT fn_stock_setwise()) THEN
+  IF (NOT (NEW.guid <=> OLD.guid) OR NOT (NEW.create_date <=> OLD.create_date)) AND (@stock_setwise IS NULL OR NOT EXISTS (SELECT 1 FROM tb_stock_setwise WHERE connection_id = CONNECTION_ID())) THEN
     SET NEW.create_date = (SELECT h.create_date FROM tb_in_out_main h WHERE h.guid = NEW.guid ORDER BY h.id LIMIT 1);
   END IF;
 END$$
@@ -782,7 +778,7 @@ END$$
 CREATE TRIGGER tr_detail_au AFTER UPDATE ON tb_in_out_detail FOR EACH ROW
 BEGIN
   IF NOT (NEW.guid <=> OLD.guid AND NEW.goods_id <=> OLD.goods_id AND NEW.quantity <=> OLD.quantity
-          AND NEW.amount <=> OLD.amount) AND (@stock_setwise IS NULL OR NOT fn_stock_setwise()) THEN
+          AND NEW.amount <=> OLD.amount) AND (@stock_setwise IS NULL OR NOT EXISTS (SELECT 1 FROM tb_stock_setwise WHERE connection_id = CONNECTION_ID())) THEN
     CALL sp_stock_headers(-1, OLD.guid, OLD.goods_id, OLD.quantity, OLD.amount);
     CALL sp_stock_headers(1, NEW.guid, NEW.goods_id, NEW.quantity, NEW.amount);
   END IF;
@@ -791,7 +787,7 @@ END$$
 -- The delete triggers leave the balances alone inside the clearing (sp_clear_data), which makes
 -- them again from what stays in the same statement, and inside sp_save_bill_lines.
 CREATE TRIGGER tr_detail_ad AFTER DELETE ON tb_in_out_detail FOR EACH ROW
-  IF (@stock_setwise IS NULL OR NOT fn_stock_setwise()) THEN
+  IF (@stock_setwise IS NULL OR NOT EXISTS (SELECT 1 FROM tb_stock_setwise WHERE connection_id = CONNECTION_ID())) THEN
     CALL sp_stock_headers(-1, OLD.guid, OLD.goods_id, OLD.quantity, OLD.amount);
   END IF$$
 
@@ -840,7 +836,7 @@ BEGIN
 END$$
 
 CREATE TRIGGER tr_main_ad AFTER DELETE ON tb_in_out_main FOR EACH ROW
-  IF (@stock_setwise IS NULL OR NOT fn_stock_setwise()) THEN
+  IF (@stock_setwise IS NULL OR NOT EXISTS (SELECT 1 FROM tb_stock_setwise WHERE connection_id = CONNECTION_ID())) THEN
     CALL sp_stock_lines(-1, OLD.guid, OLD.sign, OLD.in_store_id, OLD.out_store_id, OLD.create_date);
   END IF$$
 
@@ -858,7 +854,7 @@ BEGIN
 END$$
 
 CREATE TRIGGER tr_store_begin_ad AFTER DELETE ON tb_store_begin FOR EACH ROW
-  IF (@stock_setwise IS NULL OR NOT fn_stock_setwise()) THEN
+  IF (@stock_setwise IS NULL OR NOT EXISTS (SELECT 1 FROM tb_stock_setwise WHERE connection_id = CONNECTION_ID())) THEN
     CALL sp_stock_begin(-1, OLD.store_id, OLD.goods_id, OLD.quantity, OLD.amount);
   END IF$$
 
@@ -1026,7 +1022,13 @@ END$$
 
 CREATE PROCEDURE sp_bill_lines_begin()
 BEGIN
-  DROP TEMPORARY TABLE IF EXISTS tmp_bill_lines;
+  DECLARE v_missing BOOL DEFAULT FALSE;
+  -- made on the connection at its first use, emptied after
+  BEGIN
+    DECLARE CONTINUE HANDLER FOR SQLSTATE '42S02' SET v_missing = TRUE;
+    DELETE FROM tmp_bill_lines;
+  END;
+  IF v_missing THEN
   CREATE TEMPORARY TABLE tmp_bill_lines (
     seq int(11) NOT NULL AUTO_INCREMENT,
     op char(1) NOT NULL,
@@ -1048,6 +1050,7 @@ BEGIN
     PRIMARY KEY (seq),
     KEY (id)
   ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+  END IF;
 END$$
 
 -- The work of fn_stock_save_lines.
@@ -1090,10 +1093,10 @@ BEGIN
   SELECT COUNT(*) INTO v_heads FROM tb_in_out_main FORCE INDEX (PRIMARY) WHERE id BETWEEN p_lo AND p_hi AND guid = p_guid;
   SET v_date = (SELECT create_date FROM tb_in_out_main WHERE id = p_lo);
 
-  DROP TEMPORARY TABLE IF EXISTS tmp_stock_lines;
-  CREATE TEMPORARY TABLE tmp_stock_lines (
+  CREATE TEMPORARY TABLE IF NOT EXISTS tmp_stock_lines (
     dir int(11) NOT NULL, goods_id int(11), quantity decimal(20,10), amount decimal(20,10)
   ) ENGINE=MEMORY;
+  DELETE FROM tmp_stock_lines;
   INSERT INTO tmp_stock_lines (dir, goods_id, quantity, amount)
   SELECT -1, d.goods_id, d.quantity, d.amount
     FROM tmp_bill_lines s STRAIGHT_JOIN tb_in_out_detail d ON d.id = s.id
@@ -1103,14 +1106,14 @@ BEGIN
   SELECT 1, goods_id, quantity, amount FROM tmp_bill_lines WHERE op IN ('I', 'U');
 
   -- what they move per warehouse, goods and day, under every header of the guid, as sp_stock_line
-  DROP TEMPORARY TABLE IF EXISTS tmp_stock_delta;
-  CREATE TEMPORARY TABLE tmp_stock_delta (
+  CREATE TEMPORARY TABLE IF NOT EXISTS tmp_stock_delta (
     day date NOT NULL, store_id int(11) NOT NULL, goods_id int(11) NOT NULL,
     iq decimal(30,10), ia decimal(30,10), oq decimal(30,10), oa decimal(30,10),
     bq decimal(30,10), ba decimal(30,10), lq decimal(30,10), la decimal(30,10),
     qs int(11), a_s int(11), moves int(11), adds int(11),
     PRIMARY KEY (day, store_id, goods_id)
   ) ENGINE=MEMORY;
+  DELETE FROM tmp_stock_delta;
   IF v_heads > 0 THEN
     INSERT INTO tmp_stock_delta
     SELECT x.day, x.store_id, x.goods_id, SUM(x.iq), SUM(x.ia), SUM(x.oq), SUM(x.oa), SUM(x.bq), SUM(x.ba),
@@ -1182,12 +1185,12 @@ BEGIN
   SET v_span = (SELECT MAX(PERIOD_DIFF(DATE_FORMAT(v_h, '%Y%m'), DATE_FORMAT(day + INTERVAL 1 MONTH, '%Y%m')))
                   FROM tmp_stock_delta WHERE day < '9999-12-01');
   IF v_h IS NOT NULL AND v_span >= 0 THEN
-    DROP TEMPORARY TABLE IF EXISTS tmp_stock_months;
-    CREATE TEMPORARY TABLE tmp_stock_months (
+    CREATE TEMPORARY TABLE IF NOT EXISTS tmp_stock_months (
       month date NOT NULL, store_id int(11) NOT NULL, goods_id int(11) NOT NULL,
       iq decimal(30,10), ia decimal(30,10), oq decimal(30,10), oa decimal(30,10), moves int(11),
       PRIMARY KEY (month, goods_id, store_id)
     ) ENGINE=MEMORY;
+    DELETE FROM tmp_stock_months;
     INSERT INTO tmp_stock_months
     SELECT DATE_FORMAT(t.day, '%Y-%m-01') + INTERVAL 1 + s.seq MONTH AS m, t.store_id, t.goods_id,
            SUM(t.iq), SUM(t.ia), SUM(t.oq), SUM(t.oa), SUM(t.moves)
@@ -1239,8 +1242,8 @@ BEGIN
   -- one insert per new line: an INSERT ... SELECT would hold the table's auto-increment lock to the
   -- end of this statement, and a clerk's line insert that queued behind it would keep it while its
   -- triggers wait for a warehouse this statement holds
-  DROP TEMPORARY TABLE IF EXISTS tmp_bill_new;
-  CREATE TEMPORARY TABLE tmp_bill_new (seq int(11) NOT NULL, id int(11) NOT NULL, PRIMARY KEY (seq)) ENGINE=MEMORY;
+  CREATE TEMPORARY TABLE IF NOT EXISTS tmp_bill_new (seq int(11) NOT NULL, id int(11) NOT NULL, PRIMARY KEY (seq)) ENGINE=MEMORY;
+  DELETE FROM tmp_bill_new;
   SET v_done = FALSE;
   OPEN cur;
   new_lines: LOOP
@@ -1257,9 +1260,6 @@ BEGIN
   DELETE FROM tb_stock_setwise WHERE connection_id = CONNECTION_ID();
   SET @stock_setwise = NULL;
 
-  DROP TEMPORARY TABLE tmp_stock_lines;
-  DROP TEMPORARY TABLE tmp_stock_delta;
-  DROP TEMPORARY TABLE IF EXISTS tmp_stock_months;
 END$$
 
 -- One statement (see fn_clear_data): stopped or failing anywhere, it leaves no line, balance or mark.

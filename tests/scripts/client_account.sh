@@ -87,7 +87,6 @@ for r in "sp_stock_rebuild()" "sp_stock_roll(NULL)" "sp_stock_lock(1, NULL, NULL
   check refused "CALL $r"
 done
 check refused "SELECT fn_clear_data(0, 0, 0, 0, 0, 0, 0, 1, 0)"
-check refused "SELECT fn_stock_setwise()"
 check refused "SELECT fn_stock_save_lines('G1', 1, 1)"
 
 check allowed "SELECT COUNT(*) FROM update_list"
