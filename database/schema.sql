@@ -432,6 +432,15 @@ CREATE TABLE tb_stock_lock (
   PRIMARY KEY (store_id)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
+-- one row per connection while a statement keeps the balances set-based: the saving of a
+-- document's lines (sp_save_bill_lines) or the clearing (sp_clear_data). The row triggers of the
+-- lines, and the delete triggers of the headers and the opening stock, leave the balances to it.
+-- Written only inside that statement, which takes it away again; the client's account cannot write it.
+CREATE TABLE tb_stock_setwise (
+  connection_id bigint(20) unsigned NOT NULL,
+  PRIMARY KEY (connection_id)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
 -- ---------------------------------------------------------------- result tables
 -- The procedures fill TEMPORARY tables of these names on the calling connection, which hide
 -- these server tables there; so the server tables stay empty and clients never share rows.
@@ -618,11 +627,19 @@ BEGIN
                             out_amount = tb_stock_month.out_amount + oa, moves = tb_stock_month.moves + p_moves;
   END IF;
 
+  -- rows gone to 0 are found by their whole primary key, row by row: a range, even one of this
+  -- warehouse and goods, locks the row after its end, which may be another warehouse's that
+  -- another posting holds
   IF p_moves < 0 THEN
     DELETE FROM tb_stock_balance WHERE store_id = p_store AND goods_id = p_goods AND moves = 0;
     DELETE FROM tb_stock_day WHERE day = p_day AND store_id = p_store AND goods_id = p_goods AND moves = 0;
-    IF v_h >= v_next THEN
-      DELETE FROM tb_stock_month WHERE goods_id = p_goods AND month >= v_next AND store_id = p_store AND moves = 0;
+    IF v_h = v_next THEN
+      DELETE FROM tb_stock_month WHERE month = v_next AND goods_id = p_goods AND store_id = p_store AND moves = 0;
+    ELSEIF v_h > v_next THEN
+      DELETE m FROM seq_0_to_119999 s
+        STRAIGHT_JOIN tb_stock_month m ON m.month = v_next + INTERVAL s.seq MONTH AND m.goods_id = p_goods
+                                      AND m.store_id = p_store
+       WHERE s.seq <= PERIOD_DIFF(DATE_FORMAT(v_h, '%Y%m'), DATE_FORMAT(v_next, '%Y%m')) AND m.moves = 0;
     END IF;
   END IF;
 END$$
@@ -692,6 +709,7 @@ CREATE PROCEDURE sp_stock_headers(IN p_dir INT, IN p_guid VARCHAR(50), IN p_good
 BEGIN
   DECLARE v_done BOOL DEFAULT FALSE;
   DECLARE v_count INT DEFAULT 0;
+  DECLARE v_id INT;
   DECLARE v_sign INT;
   DECLARE v_in INT;
   DECLARE v_out INT;
@@ -701,11 +719,12 @@ BEGIN
       LOCK IN SHARE MODE;
   DECLARE CONTINUE HANDLER FOR NOT FOUND SET v_done = TRUE;
   IF p_guid IS NOT NULL THEN
-    -- nearly always one header: read straight, without a cursor
-    SELECT COUNT(*) INTO v_count FROM tb_in_out_main WHERE guid = p_guid LOCK IN SHARE MODE;
+    -- nearly always one header: found without a lock, then read with one by its key (a locking
+    -- read of the guid key would lock the next document's header too), without a cursor
+    SELECT COUNT(*), MIN(id) INTO v_count, v_id FROM tb_in_out_main WHERE guid = p_guid;
     IF v_count = 1 THEN
       SELECT sign, in_store_id, out_store_id, create_date INTO v_sign, v_in, v_out, v_date
-        FROM tb_in_out_main WHERE guid = p_guid ORDER BY id LIMIT 1 LOCK IN SHARE MODE;
+        FROM tb_in_out_main WHERE id = v_id AND guid = p_guid LOCK IN SHARE MODE;
       IF NOT v_done THEN
         CALL sp_stock_line(p_dir, v_sign, v_in, v_out, v_date, p_goods, p_quantity, p_amount);
       END IF;
@@ -739,15 +758,22 @@ END$$
 
 -- A line's create_date is its document's date (the first header of its guid): lines of a goods
 -- in a period are found by the index on goods and date.
+-- The line triggers leave lines written by sp_save_bill_lines to it: inside a set-based statement
+-- of this connection, which holds a row of tb_stock_setwise. They look only while @stock_setwise is
+-- set, which spares the look-up elsewhere: a session that sets it still finds no row.
 CREATE TRIGGER tr_detail_bi BEFORE INSERT ON tb_in_out_detail FOR EACH ROW
-  SET NEW.create_date = (SELECT h.create_date FROM tb_in_out_main h WHERE h.guid = NEW.guid ORDER BY h.id LIMIT 1)$$
+  IF (@stock_setwise IS NULL OR NOT EXISTS (SELECT 1 FROM tb_stock_setwise WHERE connection_id = CONNECTION_ID())) THEN
+    SET NEW.create_date = (SELECT h.create_date FROM tb_in_out_main h WHERE h.guid = NEW.guid ORDER BY h.id LIMIT 1);
+  END IF$$
 
 CREATE TRIGGER tr_detail_ai AFTER INSERT ON tb_in_out_detail FOR EACH ROW
-  CALL sp_stock_headers(1, NEW.guid, NEW.goods_id, NEW.quantity, NEW.amount)$$
+  IF (@stock_setwise IS NULL OR NOT EXISTS (SELECT 1 FROM tb_stock_setwise WHERE connection_id = CONNECTION_ID())) THEN
+    CALL sp_stock_headers(1, NEW.guid, NEW.goods_id, NEW.quantity, NEW.amount);
+  END IF$$
 
 CREATE TRIGGER tr_detail_bu BEFORE UPDATE ON tb_in_out_detail FOR EACH ROW
 BEGIN
-  IF NOT (NEW.guid <=> OLD.guid) OR NOT (NEW.create_date <=> OLD.create_date) THEN
+  IF (NOT (NEW.guid <=> OLD.guid) OR NOT (NEW.create_date <=> OLD.create_date)) AND (@stock_setwise IS NULL OR NOT EXISTS (SELECT 1 FROM tb_stock_setwise WHERE connection_id = CONNECTION_ID())) THEN
     SET NEW.create_date = (SELECT h.create_date FROM tb_in_out_main h WHERE h.guid = NEW.guid ORDER BY h.id LIMIT 1);
   END IF;
 END$$
@@ -755,17 +781,34 @@ END$$
 CREATE TRIGGER tr_detail_au AFTER UPDATE ON tb_in_out_detail FOR EACH ROW
 BEGIN
   IF NOT (NEW.guid <=> OLD.guid AND NEW.goods_id <=> OLD.goods_id AND NEW.quantity <=> OLD.quantity
-          AND NEW.amount <=> OLD.amount) THEN
+          AND NEW.amount <=> OLD.amount) AND (@stock_setwise IS NULL OR NOT EXISTS (SELECT 1 FROM tb_stock_setwise WHERE connection_id = CONNECTION_ID())) THEN
     CALL sp_stock_headers(-1, OLD.guid, OLD.goods_id, OLD.quantity, OLD.amount);
     CALL sp_stock_headers(1, NEW.guid, NEW.goods_id, NEW.quantity, NEW.amount);
   END IF;
 END$$
 
--- The delete triggers leave the balances alone while @stock_untracked is set: a clearing of the
--- documents sets it and calls sp_stock_rebuild() afterwards, in the same transaction.
+-- The delete triggers leave the balances alone inside the clearing (sp_clear_data), which makes
+-- them again from what stays in the same statement, and inside sp_save_bill_lines.
 CREATE TRIGGER tr_detail_ad AFTER DELETE ON tb_in_out_detail FOR EACH ROW
-  IF @stock_untracked IS NULL THEN
+  IF (@stock_setwise IS NULL OR NOT EXISTS (SELECT 1 FROM tb_stock_setwise WHERE connection_id = CONNECTION_ID())) THEN
     CALL sp_stock_headers(-1, OLD.guid, OLD.goods_id, OLD.quantity, OLD.amount);
+  END IF$$
+
+-- Dates before 1970 are refused: the month rows of a posting reach from its month to the
+-- horizon, so an old date would write one row per month since then.
+CREATE PROCEDURE sp_stock_check_date(IN p_date DATETIME)
+BEGIN
+  IF p_date < '1970-01-01' THEN
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = '单据日期不能早于1970年1月1日，请修改后再保存!';
+  END IF;
+END$$
+
+CREATE TRIGGER tr_main_bi BEFORE INSERT ON tb_in_out_main FOR EACH ROW
+  CALL sp_stock_check_date(NEW.create_date)$$
+
+CREATE TRIGGER tr_main_bu BEFORE UPDATE ON tb_in_out_main FOR EACH ROW
+  IF NOT (NEW.create_date <=> OLD.create_date) THEN
+    CALL sp_stock_check_date(NEW.create_date);
   END IF$$
 
 CREATE TRIGGER tr_main_ai AFTER INSERT ON tb_in_out_main FOR EACH ROW
@@ -796,7 +839,7 @@ BEGIN
 END$$
 
 CREATE TRIGGER tr_main_ad AFTER DELETE ON tb_in_out_main FOR EACH ROW
-  IF @stock_untracked IS NULL THEN
+  IF (@stock_setwise IS NULL OR NOT EXISTS (SELECT 1 FROM tb_stock_setwise WHERE connection_id = CONNECTION_ID())) THEN
     CALL sp_stock_lines(-1, OLD.guid, OLD.sign, OLD.in_store_id, OLD.out_store_id, OLD.create_date);
   END IF$$
 
@@ -814,7 +857,7 @@ BEGIN
 END$$
 
 CREATE TRIGGER tr_store_begin_ad AFTER DELETE ON tb_store_begin FOR EACH ROW
-  IF @stock_untracked IS NULL THEN
+  IF (@stock_setwise IS NULL OR NOT EXISTS (SELECT 1 FROM tb_stock_setwise WHERE connection_id = CONNECTION_ID())) THEN
     CALL sp_stock_begin(-1, OLD.store_id, OLD.goods_id, OLD.quantity, OLD.amount);
   END IF$$
 
@@ -923,6 +966,324 @@ BEGIN
   ELSE
     UPDATE tb_stock_horizon SET month = v_old WHERE id = 1;
   END IF;
+END$$
+
+-- The clearing of business data: empties the groups whose flag is set, in the order of the
+-- clearing window, and makes the stock balances again from what stays when documents or opening
+-- stock went. One statement: a failure, or a client or server that stops in the middle, leaves
+-- every table as it was. The mark in tb_stock_setwise lives only inside it.
+CREATE FUNCTION fn_clear_data(p_store BOOL, p_depart BOOL, p_employee BOOL, p_unit BOOL, p_customer BOOL,
+                              p_goods BOOL, p_store_begin BOOL, p_bill BOOL, p_user_log BOOL)
+  RETURNS INT MODIFIES SQL DATA
+BEGIN
+  DECLARE v_rebuild BOOL DEFAULT p_store_begin OR p_bill;
+  IF v_rebuild THEN
+    INSERT INTO tb_stock_setwise (connection_id) VALUES (CONNECTION_ID());
+    SET @stock_setwise = 1;
+  END IF;
+  IF p_store THEN DELETE FROM tb_store; END IF;
+  IF p_depart THEN DELETE FROM tb_depart; END IF;
+  -- an employee without a code goes too
+  IF p_employee THEN
+    DELETE FROM tb_employee WHERE emp_no IS NULL OR (emp_no <> 'admin' AND emp_no <> 'test');
+  END IF;
+  IF p_unit THEN DELETE FROM tb_unit; END IF;
+  IF p_customer THEN DELETE FROM tb_customer; END IF;
+  IF p_goods THEN DELETE FROM tb_goods; END IF;
+  IF p_store_begin THEN DELETE FROM tb_store_begin; END IF;
+  IF p_bill THEN
+    DELETE FROM tb_in_out_main;
+    DELETE FROM tb_in_out_detail;
+  END IF;
+  IF p_user_log THEN DELETE FROM tb_user_log; END IF;
+  IF v_rebuild THEN
+    CALL sp_stock_rebuild();
+    DELETE FROM tb_stock_setwise WHERE connection_id = CONNECTION_ID();
+    SET @stock_setwise = NULL;
+  END IF;
+  RETURN 1;
+END$$
+
+CREATE PROCEDURE sp_clear_data(IN p_store BOOL, IN p_depart BOOL, IN p_employee BOOL, IN p_unit BOOL,
+                               IN p_customer BOOL, IN p_goods BOOL, IN p_store_begin BOOL, IN p_bill BOOL,
+                               IN p_user_log BOOL)
+  SQL SECURITY DEFINER
+BEGIN
+  -- a SET, not a DO, which would turn a failure into a warning
+  DECLARE v_done INT;
+  SET v_done = fn_clear_data(IFNULL(p_store, 0), IFNULL(p_depart, 0), IFNULL(p_employee, 0), IFNULL(p_unit, 0),
+                             IFNULL(p_customer, 0), IFNULL(p_goods, 0), IFNULL(p_store_begin, 0), IFNULL(p_bill, 0),
+                             IFNULL(p_user_log, 0));
+END$$
+
+-- ---------------------------------------------------------------- saving a document's lines set-based
+-- The client stages the changes of one document's lines in its own tmp_bill_lines (made empty by
+-- sp_bill_lines_begin: op 'I' a new line, 'U' a stored line's new values by id, 'D' a stored line
+-- by id) and calls sp_save_bill_lines(guid) after its header is stored, in the save's transaction.
+-- The lines are written and the balances moved by the grouped difference of what the changed
+-- lines moved before and move now, per warehouse, goods and day; the row triggers leave them.
+
+CREATE PROCEDURE sp_bill_lines_begin()
+BEGIN
+  DECLARE v_missing BOOL DEFAULT FALSE;
+  -- made on the connection at its first use, emptied after
+  BEGIN
+    DECLARE CONTINUE HANDLER FOR SQLSTATE '42S02' SET v_missing = TRUE;
+    DELETE FROM tmp_bill_lines;
+  END;
+  IF v_missing THEN
+  CREATE TEMPORARY TABLE tmp_bill_lines (
+    seq int(11) NOT NULL AUTO_INCREMENT,
+    op char(1) NOT NULL,
+    id int(11) DEFAULT NULL,
+    crater_id int(11) DEFAULT NULL,
+    is_stop tinyint(1) DEFAULT 0,
+    goods_id int(11) DEFAULT NULL,
+    postion_id int(11) DEFAULT NULL,
+    memo varchar(50) DEFAULT NULL,
+    quantity decimal(20,10) DEFAULT NULL,
+    price decimal(20,10) DEFAULT NULL,
+    amount decimal(20,10) DEFAULT NULL,
+    in_reason varchar(20) DEFAULT NULL,
+    out_reason varchar(20) DEFAULT NULL,
+    page_quantity decimal(20,10) DEFAULT NULL,
+    page_amount decimal(20,10) DEFAULT NULL,
+    real_quantity decimal(20,10) DEFAULT NULL,
+    real_amount decimal(20,10) DEFAULT NULL,
+    PRIMARY KEY (seq),
+    KEY (id)
+  ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+  END IF;
+END$$
+
+-- The work of fn_stock_save_lines.
+CREATE PROCEDURE sp_stock_save_lines(IN p_guid VARCHAR(50), IN p_lo INT, IN p_hi INT)
+BEGIN
+  DECLARE v_date DATETIME;
+  DECLARE v_heads INT;
+  DECLARE v_h DATE;
+  DECLARE v_last DATE;
+  DECLARE v_span INT;
+  DECLARE v_gone BOOL;
+  DECLARE v_done BOOL DEFAULT FALSE;
+  DECLARE v_seq INT;
+  DECLARE v_crater INT;
+  DECLARE v_stop TINYINT;
+  DECLARE v_goods INT;
+  DECLARE v_postion INT;
+  DECLARE v_memo VARCHAR(50);
+  DECLARE v_quantity, v_price, v_amount, v_page_quantity, v_page_amount, v_real_quantity, v_real_amount DECIMAL(20,10);
+  DECLARE v_in_reason, v_out_reason VARCHAR(20);
+  DECLARE v_op CHAR(1);
+  DECLARE v_id INT;
+  DECLARE cur CURSOR FOR
+    SELECT seq, crater_id, is_stop, goods_id, postion_id, memo, quantity, price, amount, in_reason, out_reason,
+           page_quantity, page_amount, real_quantity, real_amount
+      FROM tmp_bill_lines WHERE op = 'I' ORDER BY seq;
+  DECLARE cur_old CURSOR FOR
+    SELECT op, id, crater_id, is_stop, goods_id, postion_id, memo, quantity, price, amount, in_reason, out_reason,
+           page_quantity, page_amount, real_quantity, real_amount
+      FROM tmp_bill_lines WHERE op IN ('U', 'D') ORDER BY id;
+  DECLARE CONTINUE HANDLER FOR NOT FOUND SET v_done = TRUE;
+
+  IF EXISTS (SELECT 1 FROM tmp_bill_lines s LEFT JOIN tb_in_out_detail d ON d.id = s.id AND d.guid = p_guid
+              WHERE s.op IN ('U', 'D') AND d.id IS NULL) OR EXISTS (SELECT 1 FROM tmp_bill_lines WHERE op NOT IN ('I', 'U', 'D')) THEN
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = '单据明细已被其他用户修改或删除，请刷新后再保存!';
+  END IF;
+  -- the headers (ids p_lo to p_hi) locked by their keys, as the line triggers lock them; the lines
+  -- changed, locked as a statement on them locks them. Every read here locks what it reads, so
+  -- each goes by a primary key: a range of the guid keys would lock the next document's row too.
+  SELECT COUNT(*) INTO v_heads FROM tb_in_out_main FORCE INDEX (PRIMARY) WHERE id BETWEEN p_lo AND p_hi AND guid = p_guid;
+  SET v_date = (SELECT create_date FROM tb_in_out_main WHERE id = p_lo);
+
+  CREATE TEMPORARY TABLE IF NOT EXISTS tmp_stock_lines (
+    dir int(11) NOT NULL, goods_id int(11), quantity decimal(20,10), amount decimal(20,10)
+  ) ENGINE=MEMORY;
+  DELETE FROM tmp_stock_lines;
+  INSERT INTO tmp_stock_lines (dir, goods_id, quantity, amount)
+  SELECT -1, d.goods_id, d.quantity, d.amount
+    FROM tmp_bill_lines s STRAIGHT_JOIN tb_in_out_detail d ON d.id = s.id
+   WHERE s.op IN ('U', 'D') AND d.guid = p_guid
+     FOR UPDATE;
+  INSERT INTO tmp_stock_lines (dir, goods_id, quantity, amount)
+  SELECT 1, goods_id, quantity, amount FROM tmp_bill_lines WHERE op IN ('I', 'U');
+
+  -- what they move per warehouse, goods and day, under every header of the guid, as sp_stock_line
+  CREATE TEMPORARY TABLE IF NOT EXISTS tmp_stock_delta (
+    day date NOT NULL, store_id int(11) NOT NULL, goods_id int(11) NOT NULL,
+    iq decimal(30,10), ia decimal(30,10), oq decimal(30,10), oa decimal(30,10),
+    bq decimal(30,10), ba decimal(30,10), lq decimal(30,10), la decimal(30,10),
+    qs int(11), a_s int(11), moves int(11), adds int(11),
+    PRIMARY KEY (day, store_id, goods_id)
+  ) ENGINE=MEMORY;
+  DELETE FROM tmp_stock_delta;
+  IF v_heads > 0 THEN
+    INSERT INTO tmp_stock_delta
+    SELECT x.day, x.store_id, x.goods_id, SUM(x.iq), SUM(x.ia), SUM(x.oq), SUM(x.oa), SUM(x.bq), SUM(x.ba),
+           SUM(x.lq), SUM(x.la), SUM(x.qs), SUM(x.a_s), SUM(x.moves), SUM(x.moves > 0)
+      FROM (
+        -- receiving side: stock-in types and transfers in their in_store_id, a count's gains
+        SELECT IFNULL(DATE(h.create_date), DATE('9999-12-31')) AS day, IFNULL(h.in_store_id, -1) AS store_id,
+               IFNULL(l.goods_id, -1) AS goods_id,
+               l.dir * IFNULL(l.quantity, 0) AS iq, l.dir * IFNULL(l.amount, 0) AS ia, 0 AS oq, 0 AS oa,
+               IF(h.sign = 4, l.dir * IFNULL(l.quantity, 0), 0) AS bq, IF(h.sign = 4, l.dir * IFNULL(l.amount, 0), 0) AS ba,
+               IF(h.sign = 5, -l.dir * IFNULL(l.quantity, 0), 0) AS lq, IF(h.sign = 5, -l.dir * IFNULL(l.amount, 0), 0) AS la,
+               IF(l.quantity IS NULL, 0, l.dir) AS qs, IF(l.amount IS NULL, 0, l.dir) AS a_s, l.dir AS moves
+          FROM tmp_stock_lines l JOIN tb_in_out_main h FORCE INDEX (PRIMARY) ON h.id BETWEEN p_lo AND p_hi AND h.guid = p_guid
+         WHERE h.sign BETWEEN 0 AND 9 OR h.sign = 19
+            OR (h.sign = 20 AND (IFNULL(l.quantity, 0) > 0 OR (IFNULL(l.quantity, 0) = 0 AND IFNULL(l.amount, 0) >= 0)))
+        UNION ALL
+        -- issuing side: stock-out types and transfers in their out_store_id, a count's losses negated
+        SELECT IFNULL(DATE(h.create_date), DATE('9999-12-31')), IFNULL(IF(h.sign = 20, h.in_store_id, h.out_store_id), -1),
+               IFNULL(l.goods_id, -1), 0, 0,
+               l.dir * IF(h.sign = 20, -IFNULL(l.quantity, 0), IFNULL(l.quantity, 0)),
+               l.dir * IF(h.sign = 20, -IFNULL(l.amount, 0), IFNULL(l.amount, 0)),
+               IF(h.sign = 14, -l.dir * IFNULL(l.quantity, 0), 0), IF(h.sign = 14, -l.dir * IFNULL(l.amount, 0), 0),
+               IF(h.sign = 15, l.dir * IFNULL(l.quantity, 0), 0), IF(h.sign = 15, l.dir * IFNULL(l.amount, 0), 0),
+               IF(l.quantity IS NULL, 0, l.dir), IF(l.amount IS NULL, 0, l.dir), l.dir
+          FROM tmp_stock_lines l JOIN tb_in_out_main h FORCE INDEX (PRIMARY) ON h.id BETWEEN p_lo AND p_hi AND h.guid = p_guid
+         WHERE h.sign BETWEEN 10 AND 19
+            OR (h.sign = 20 AND NOT (IFNULL(l.quantity, 0) > 0 OR (IFNULL(l.quantity, 0) = 0 AND IFNULL(l.amount, 0) >= 0)))
+      ) x
+     GROUP BY x.day, x.store_id, x.goods_id;
+  END IF;
+
+  -- the warehouses in the order of their ids, the month roll (for the lines added), the horizon:
+  -- as a posting of a line
+  INSERT INTO tb_stock_lock (store_id) SELECT DISTINCT store_id FROM tmp_stock_delta ORDER BY store_id
+  ON DUPLICATE KEY UPDATE store_id = VALUES(store_id);
+  SELECT MAX(day) INTO v_last FROM tmp_stock_delta WHERE day < '9999-12-01' AND adds > 0;
+  CALL sp_stock_roll(fn_stock_target(v_last));
+  SELECT month INTO v_h FROM tb_stock_horizon WHERE id = 1 LOCK IN SHARE MODE;
+
+  BEGIN
+    DECLARE v_errno INT;
+    DECLARE EXIT HANDLER FOR SQLEXCEPTION
+    BEGIN
+      GET DIAGNOSTICS CONDITION 1 v_errno = MYSQL_ERRNO;
+      IF v_errno = 1264 THEN
+        RESIGNAL SET MESSAGE_TEXT = '货品库存超出范围：库存数量和金额的整数部分最多10位，请修改后再保存!';
+      END IF;
+      RESIGNAL;
+    END;
+    INSERT INTO tb_stock_balance (store_id, goods_id, in_quantity, in_amount, out_quantity, out_amount, borrow_quantity,
+                                  borrow_amount, lend_quantity, lend_amount, quantities, amounts, moves)
+    SELECT store_id, goods_id, SUM(iq), SUM(ia), SUM(oq), SUM(oa), SUM(bq), SUM(ba), SUM(lq), SUM(la), SUM(qs), SUM(a_s),
+           SUM(moves)
+      FROM tmp_stock_delta GROUP BY store_id, goods_id
+    ON DUPLICATE KEY UPDATE in_quantity = in_quantity + VALUES(in_quantity), in_amount = in_amount + VALUES(in_amount),
+                            out_quantity = out_quantity + VALUES(out_quantity), out_amount = out_amount + VALUES(out_amount),
+                            borrow_quantity = borrow_quantity + VALUES(borrow_quantity),
+                            borrow_amount = borrow_amount + VALUES(borrow_amount),
+                            lend_quantity = lend_quantity + VALUES(lend_quantity), lend_amount = lend_amount + VALUES(lend_amount),
+                            quantities = quantities + VALUES(quantities), amounts = amounts + VALUES(amounts),
+                            moves = tb_stock_balance.moves + VALUES(moves);
+  END;
+  INSERT INTO tb_stock_day (day, store_id, goods_id, in_quantity, in_amount, out_quantity, out_amount, moves)
+  SELECT day, store_id, goods_id, iq, ia, oq, oa, moves FROM tmp_stock_delta
+  ON DUPLICATE KEY UPDATE in_quantity = in_quantity + VALUES(in_quantity), in_amount = in_amount + VALUES(in_amount),
+                          out_quantity = out_quantity + VALUES(out_quantity), out_amount = out_amount + VALUES(out_amount),
+                          moves = tb_stock_day.moves + VALUES(moves);
+  -- every month row from the month after each day to the horizon
+  SET v_span = (SELECT MAX(PERIOD_DIFF(DATE_FORMAT(v_h, '%Y%m'), DATE_FORMAT(day + INTERVAL 1 MONTH, '%Y%m')))
+                  FROM tmp_stock_delta WHERE day < '9999-12-01');
+  IF v_h IS NOT NULL AND v_span >= 0 THEN
+    CREATE TEMPORARY TABLE IF NOT EXISTS tmp_stock_months (
+      month date NOT NULL, store_id int(11) NOT NULL, goods_id int(11) NOT NULL,
+      iq decimal(30,10), ia decimal(30,10), oq decimal(30,10), oa decimal(30,10), moves int(11),
+      PRIMARY KEY (month, goods_id, store_id)
+    ) ENGINE=MEMORY;
+    DELETE FROM tmp_stock_months;
+    INSERT INTO tmp_stock_months
+    SELECT DATE_FORMAT(t.day, '%Y-%m-01') + INTERVAL 1 + s.seq MONTH AS m, t.store_id, t.goods_id,
+           SUM(t.iq), SUM(t.ia), SUM(t.oq), SUM(t.oa), SUM(t.moves)
+      FROM tmp_stock_delta t JOIN seq_0_to_119999 s ON s.seq <= v_span
+     WHERE t.day < '9999-12-01' AND DATE_FORMAT(t.day, '%Y-%m-01') + INTERVAL 1 + s.seq MONTH <= v_h
+     GROUP BY m, t.goods_id, t.store_id;
+    INSERT INTO tb_stock_month (month, store_id, goods_id, in_quantity, in_amount, out_quantity, out_amount, moves)
+    SELECT month, store_id, goods_id, iq, ia, oq, oa, moves FROM tmp_stock_months ORDER BY month, goods_id, store_id
+    ON DUPLICATE KEY UPDATE in_quantity = in_quantity + VALUES(in_quantity), in_amount = in_amount + VALUES(in_amount),
+                            out_quantity = out_quantity + VALUES(out_quantity), out_amount = out_amount + VALUES(out_amount),
+                            moves = tb_stock_month.moves + VALUES(moves);
+  END IF;
+  -- rows gone to 0, found by their whole primary key
+  SET v_gone = EXISTS (SELECT 1 FROM tmp_stock_delta WHERE moves < 0);
+  IF v_gone THEN
+    DELETE b FROM tmp_stock_delta t STRAIGHT_JOIN tb_stock_balance b ON b.store_id = t.store_id AND b.goods_id = t.goods_id
+     WHERE t.moves < 0 AND b.moves = 0;
+    DELETE d FROM tmp_stock_delta t STRAIGHT_JOIN tb_stock_day d ON d.day = t.day AND d.store_id = t.store_id AND d.goods_id = t.goods_id
+     WHERE t.moves < 0 AND d.moves = 0;
+    IF v_h IS NOT NULL AND v_span >= 0 THEN
+      DELETE m FROM tmp_stock_months t STRAIGHT_JOIN tb_stock_month m ON m.month = t.month AND m.goods_id = t.goods_id
+                                                                    AND m.store_id = t.store_id
+       WHERE t.moves < 0 AND m.moves = 0;
+    END IF;
+  END IF;
+
+  -- the lines themselves, the row triggers leaving them
+  INSERT INTO tb_stock_setwise (connection_id) VALUES (CONNECTION_ID());
+  SET @stock_setwise = 1;
+  -- stored lines changed or deleted one by one, by their keys
+  SET v_done = FALSE;
+  OPEN cur_old;
+  old_lines: LOOP
+    FETCH cur_old INTO v_op, v_id, v_crater, v_stop, v_goods, v_postion, v_memo, v_quantity, v_price, v_amount, v_in_reason,
+                       v_out_reason, v_page_quantity, v_page_amount, v_real_quantity, v_real_amount;
+    IF v_done THEN LEAVE old_lines; END IF;
+    IF v_op = 'D' THEN
+      DELETE FROM tb_in_out_detail WHERE id = v_id AND guid = p_guid;
+    ELSE
+      UPDATE tb_in_out_detail
+         SET crater_id = v_crater, is_stop = v_stop, goods_id = v_goods, postion_id = v_postion, memo = v_memo,
+             quantity = v_quantity, price = v_price, amount = v_amount, in_reason = v_in_reason, out_reason = v_out_reason,
+             page_quantity = v_page_quantity, page_amount = v_page_amount, real_quantity = v_real_quantity,
+             real_amount = v_real_amount
+       WHERE id = v_id AND guid = p_guid;
+    END IF;
+  END LOOP;
+  CLOSE cur_old;
+  -- one insert per new line: an INSERT ... SELECT would hold the table's auto-increment lock to the
+  -- end of this statement, and a clerk's line insert that queued behind it would keep it while its
+  -- triggers wait for a warehouse this statement holds
+  CREATE TEMPORARY TABLE IF NOT EXISTS tmp_bill_new (seq int(11) NOT NULL, id int(11) NOT NULL, PRIMARY KEY (seq)) ENGINE=MEMORY;
+  DELETE FROM tmp_bill_new;
+  SET v_done = FALSE;
+  OPEN cur;
+  new_lines: LOOP
+    FETCH cur INTO v_seq, v_crater, v_stop, v_goods, v_postion, v_memo, v_quantity, v_price, v_amount, v_in_reason,
+                   v_out_reason, v_page_quantity, v_page_amount, v_real_quantity, v_real_amount;
+    IF v_done THEN LEAVE new_lines; END IF;
+    INSERT INTO tb_in_out_detail (create_date, crater_id, is_stop, goods_id, postion_id, memo, guid, quantity, price, amount,
+                                  in_reason, out_reason, page_quantity, page_amount, real_quantity, real_amount)
+    VALUES (v_date, v_crater, v_stop, v_goods, v_postion, v_memo, p_guid, v_quantity, v_price, v_amount, v_in_reason,
+            v_out_reason, v_page_quantity, v_page_amount, v_real_quantity, v_real_amount);
+    INSERT INTO tmp_bill_new (seq, id) VALUES (v_seq, LAST_INSERT_ID());
+  END LOOP;
+  CLOSE cur;
+  DELETE FROM tb_stock_setwise WHERE connection_id = CONNECTION_ID();
+  SET @stock_setwise = NULL;
+
+END$$
+
+-- One statement (see fn_clear_data): stopped or failing anywhere, it leaves no line, balance or mark.
+CREATE FUNCTION fn_stock_save_lines(p_guid VARCHAR(50), p_lo INT, p_hi INT) RETURNS INT MODIFIES SQL DATA
+BEGIN
+  CALL sp_stock_save_lines(p_guid, p_lo, p_hi);
+  RETURN 1;
+END$$
+
+-- Applies tmp_bill_lines to the document p_guid and returns, for each new line, its staged seq and its id;
+-- tmp_bill_lines stays as it was.
+CREATE PROCEDURE sp_save_bill_lines(IN p_guid VARCHAR(50))
+  SQL SECURITY DEFINER
+BEGIN
+  DECLARE v_done INT;
+  DECLARE v_lo INT;
+  DECLARE v_hi INT;
+  -- the headers' ids, read here without a lock
+  SELECT MIN(id), MAX(id) INTO v_lo, v_hi FROM tb_in_out_main WHERE guid = p_guid;
+  SET v_done = fn_stock_save_lines(p_guid, v_lo, v_hi);
+  SELECT seq, id FROM tmp_bill_new ORDER BY seq;
 END$$
 
 -- ---------------------------------------------------------------- stored procedures

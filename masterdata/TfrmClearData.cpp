@@ -49,31 +49,6 @@ void TfrmClearData::DataSource1StateChange()
     btncancel->setEnabled(true);
 }
 
-QStringList TfrmClearData::statements() const
-{
-    QStringList out;
-    if (cbStore->isChecked())
-        out << QStringLiteral("delete from tb_store");
-    if (cbDepart->isChecked())
-        out << QStringLiteral("delete from tb_depart");
-    if (cbEmployee->isChecked())
-        // an employee without a code goes too
-        out << QStringLiteral("delete from tb_employee where emp_no is null or (emp_no <> 'admin' and emp_no <> 'test')");
-    if (cbUnit->isChecked())
-        out << QStringLiteral("delete from tb_unit");
-    if (cbCustomer->isChecked())
-        out << QStringLiteral("delete from tb_customer");
-    if (cbGoods->isChecked())
-        out << QStringLiteral("delete from tb_goods");
-    if (cbStoreBegin->isChecked())
-        out << QStringLiteral("delete from tb_store_begin");
-    if (cbBill->isChecked())
-        out << QStringLiteral("delete from tb_in_out_main") << QStringLiteral("delete from tb_in_out_detail");
-    if (cbUserLog->isChecked())
-        out << QStringLiteral("delete from tb_user_log");
-    return out;
-}
-
 void TfrmClearData::btnsaveClick()
 {
     if (!frmDM || !frmDM->checkUserRight(QStringLiteral("清除数据"), QStringLiteral("can_del"))) {
@@ -82,35 +57,12 @@ void TfrmClearData::btnsaveClick()
     }
     if (!askYesNo(this, QStringLiteral("清除数据"), QStringLiteral("确定要执行清除数据吗？")))
         return;
-    const QStringList sql = statements();
-    // Emptying the documents row by row through the stock triggers takes minutes on a large database:
-    // the delete triggers are told to leave the balances, which are rebuilt from what stays.
-    const bool rebuild = cbBill->isChecked();
-    db::Connection &c = frmDM->FDConnection1;
-    // delete, not truncate: a truncate commits at once and the clearing must stay whole
-    const bool cleared = runStep(this, [&] {
-        db::Transaction t(c);
-        try {
-            if (rebuild)
-                c.exec(QStringLiteral("set @stock_untracked = 1"));
-            for (const QString &s : sql)
-                frmDM->execSQL(s);
-            if (rebuild) {
-                c.exec(QStringLiteral("set @stock_untracked = null"));
-                frmDM->execSQL(QStringLiteral("call sp_stock_rebuild()"));
-            }
-        } catch (...) {
-            if (rebuild) {
-                try {
-                    c.exec(QStringLiteral("set @stock_untracked = null"));
-                } catch (const db::Error &) {
-                    // a lost session took the setting with it
-                }
-            }
-            throw;
-        }
-        t.commit();
-    });
+    // one call on the server: the chosen groups go in one statement, with the stock balances made
+    // again from what stays, or nothing goes
+    QVariantList ticked;
+    for (QCheckBox *b : {cbStore, cbDepart, cbEmployee, cbUnit, cbCustomer, cbGoods, cbStoreBegin, cbBill, cbUserLog})
+        ticked << int(b->isChecked());
+    const bool cleared = runStep(this, [&] { frmDM->execSQL(QStringLiteral("call sp_clear_data(?,?,?,?,?,?,?,?,?)"), ticked); });
     if (!cleared)
         return;
     showInfo(this, QStringLiteral("清除数据"), QStringLiteral("清除数据执行成功!"));

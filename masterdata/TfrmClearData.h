@@ -1,10 +1,8 @@
 #pragma once
-// "系统初始化": empties chosen groups of business data for good. The statements chosen in one
-// confirmation run in one transaction, so a failure leaves every table as it was.
+// "系统初始化": empties chosen groups of business data for good. The groups chosen in one
+// confirmation go in one server call (sp_clear_data), so a failure leaves every table as it was.
 
 #include "core/uBaseEdit.h"
-
-#include <QStringList>
 
 class QCheckBox;
 class QGroupBox;
@@ -16,9 +14,6 @@ public:
 
     QGroupBox *cxGroupBox1;
     QCheckBox *cbStore, *cbDepart, *cbEmployee, *cbUnit, *cbCustomer, *cbGoods, *cbStoreBegin, *cbBill, *cbUserLog;
-
-    // The statements of the ticked boxes, in the order they run.
-    QStringList statements() const;
 
 public slots:
     void btnsaveClick() override;

@@ -6,6 +6,7 @@
 
 #include "BenchCommon.h"
 #include "BillSave.h"
+#include "Posting.h"
 
 #include "core/WindowCatalog.h"
 #include "documents/uBill_KCPD.h"
@@ -149,11 +150,23 @@ int main(int argc, char **argv)
         const double bulkWrite = elapsedMs([&] { raw(m, insert); });
         raw(m, "rollback");
 
+        // the 5,000 lines of a count through the row triggers and saved set-based, against the same
+        // inserts into copies of the tables without triggers; each rolled back
+        Posting posting(*c);
+        const PostedLines count{20, kStore, 1, kGoods, 1};
+        const auto [rowWise, rowFloor] = alternatingMedians(
+            3, [&](int) { posting.throughTriggers(count, false); }, [&](int) { posting.floor(count, false); });
+        const auto [setWise, setFloor] = alternatingMedians(
+            3, [&](int) { posting.setBased(count, false); }, [&](int) { posting.floor(count, false); });
+
         printAgainst("entry of 5,000 goods by barcode (look-up, book stock each)", entry, entryReads, "-");
         std::printf("  floor: the same statements per goods sent straight through libmariadb (look-up prepared, call, its OUT values)\n");
         printAgainst("save of the 5,000-line count", save, bulkWrite, "-");
         std::printf("  floor: the 5,000 lines in one multi-row insert, stock triggers included\n");
         printAgainst("count entered and saved", entry + save, entryReads + bulkWrite, "< 5000 ms");
+        printAgainst("5,000-line count in one transaction, row triggers", rowWise, rowFloor, "-");
+        printAgainst("5,000-line count in one transaction, saved set-based", setWise, setFloor, "<= 2.5x");
+        std::printf("  floors: header and lines in the same statements into copies of the tables without triggers\n");
         std::printf("\n");
         print("floor: 5,000 primary-key reads of tb_goods, straight", pkReads);
         print("the same with the barcode pasted into the look-up's text", entryText);

@@ -5,6 +5,7 @@
 
 #include "BenchCommon.h"
 #include "BillSave.h"
+#include "Posting.h"
 
 #include "documents/uBaseBill.h"
 
@@ -29,6 +30,31 @@ int main(int argc, char **argv)
         print("  of it: header and 100 lines in one transaction, sent straight",
               medianOf(7, [&](int i) { BillSave::rawInserts(*c, f.next + (14 + i) * BillSave::kLines); }));
         std::printf("\n");
+
+        // the posting itself: a 100-line receipt and 500 documents in 2,500-line statements, through
+        // the row triggers and saved set-based, each against the same inserts into copies of the
+        // tables without triggers
+        {
+            Posting posting(*c);
+            int goods = 1;
+            const auto receipt = [&](int) { return PostedLines{0, BillSave::kStore, 1 + (goods += 100) % 9800, 100, 1}; };
+            const auto [rowWise, rowFloor] = alternatingMedians(
+                7, [&](int i) { posting.throughTriggers(receipt(i)); }, [&](int i) { posting.floor(receipt(i)); });
+            printAgainst("100-line receipt in one transaction, row triggers", rowWise, rowFloor, "-");
+            const auto [setWise, setFloor] = alternatingMedians(
+                7, [&](int i) { posting.setBased(receipt(i)); }, [&](int i) { posting.floor(receipt(i)); });
+            printAgainst("100-line receipt in one transaction, saved set-based", setWise, setFloor, "<= 2.5x");
+            const auto bulk = [&](int) { return PostedLines{0, BillSave::kStore, 1 + (goods += 2500) % 7000, 5, 500}; };
+            const auto [bulkRows, bulkRowFloor] = alternatingMedians(
+                3, [&](int i) { posting.throughTriggers(bulk(i)); }, [&](int i) { posting.floor(bulk(i)); });
+            printAgainst("500 documents, 2,500 lines in one statement, row triggers", bulkRows, bulkRowFloor, "-");
+            const auto [bulkSet, bulkSetFloor] = alternatingMedians(
+                3, [&](int i) { posting.setBased(bulk(i)); }, [&](int i) { posting.floor(bulk(i)); });
+            printAgainst("500 documents, 2,500 lines, saved set-based per document", bulkSet, bulkSetFloor, "<= 3x");
+            std::printf("  lines/s: row triggers %.0f, set-based %.0f, floor %.0f\n", 2500 / bulkRows * 1000,
+                        2500 / bulkSet * 1000, 2500 / bulkSetFloor * 1000);
+            std::printf("  floors: header and lines in the same statements into copies of the tables without triggers\n\n");
+        }
 
         // navigation among the stored issues of the fill
         w.btnFirstClick();

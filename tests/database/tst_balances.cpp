@@ -189,6 +189,64 @@ private slots:
         QTest::newRow("opening stock and documents cleared")
             << QStringList{QStringLiteral("delete from tb_store_begin"), QStringLiteral("delete from tb_in_out_main"),
                            QStringLiteral("delete from tb_in_out_detail")};
+        QTest::newRow("lines saved set-based: a new document of every side")
+            << QStringList{QStringLiteral("insert into tb_in_out_main (create_date, sign, in_store_id, out_store_id, guid) values "
+                                          "('2024-03-09 12:00:00', 19, 2, 1, 'SET'), ('2024-03-10 12:00:00', 20, 1, null, 'SETC'), "
+                                          "('2024-03-11 12:00:00', 4, 2, null, 'SET4'), ('2024-03-11 12:00:00', 14, null, 1, 'SET14')"),
+                           QStringLiteral("call sp_bill_lines_begin()"),
+                           QStringLiteral("insert into tmp_bill_lines (op, goods_id, quantity, price, amount, out_reason) values "
+                                          "('I', 1, 2, 10, 20, '调拨'), ('I', 2, 1, 10, 10, '调拨'), ('I', 1, 1, 10, 10, '调拨'), "
+                                          "('I', null, 1, 1, 1, null), ('I', 3, null, null, 5, null)"),
+                           QStringLiteral("call sp_save_bill_lines('SET')"), QStringLiteral("call sp_bill_lines_begin()"),
+                           QStringLiteral("insert into tmp_bill_lines (op, goods_id, quantity, amount) values "
+                                          "('I', 1, -2, -20), ('I', 2, 0, 0), ('I', 3, 0, -1), ('I', 1, 3, 30)"),
+                           QStringLiteral("call sp_save_bill_lines('SETC')"), QStringLiteral("call sp_bill_lines_begin()"),
+                           QStringLiteral("insert into tmp_bill_lines (op, goods_id, quantity, amount) values ('I', 2, 4, 40)"),
+                           QStringLiteral("call sp_save_bill_lines('SET4')"), QStringLiteral("call sp_save_bill_lines('SET14')")};
+        QTest::newRow("lines saved set-based: stored lines changed, deleted and added")
+            << QStringList{QStringLiteral("call sp_bill_lines_begin()"),
+                           QStringLiteral("insert into tmp_bill_lines (op, id, goods_id, quantity, amount) values "
+                                          "('U', {0}, 3, 7, 77), ('I', null, 2, 5, 50)"),
+                           QStringLiteral("insert into tmp_bill_lines (op, id) select 'D', max(id) from tb_in_out_detail "
+                                          "where guid=(select guid from tb_in_out_main where sign=0 and create_date<'2024-03-01')"),
+                           QStringLiteral("call sp_save_bill_lines((select guid from tb_in_out_main where sign=0 and create_date<'2024-03-01'))"),
+                           QStringLiteral("call sp_bill_lines_begin()"),
+                           QStringLiteral("insert into tmp_bill_lines (op, id, goods_id, quantity, amount) values ('U', {19}, 1, 3, 30)"),
+                           QStringLiteral("call sp_save_bill_lines((select guid from tb_in_out_main where sign=19))"),
+                           QStringLiteral("call sp_bill_lines_begin()"),
+                           QStringLiteral("insert into tmp_bill_lines (op, id, goods_id, quantity, amount) values ('D', {20}, null, null, null)"),
+                           QStringLiteral("call sp_save_bill_lines((select guid from tb_in_out_main where sign=20))")};
+        QTest::newRow("lines saved set-based: back-dated, dated ahead, undated, two headers")
+            << QStringList{QStringLiteral("insert into tb_in_out_main (create_date, sign, in_store_id, out_store_id, guid) values "
+                                          "('2023-02-01 00:00:00', 0, 1, null, 'OLD'), ('2029-06-30 10:00:00', 11, null, 2, 'NEW'), "
+                                          "(null, 0, 1, null, 'ND'), ('2024-03-11 09:00:00', 0, 1, null, 'TWO'), "
+                                          "('2024-03-12 09:00:00', 11, null, 2, 'TWO')"),
+                           QStringLiteral("call sp_bill_lines_begin()"),
+                           QStringLiteral("insert into tmp_bill_lines (op, goods_id, quantity, amount) values ('I', 2, 9, 90), ('I', 3, 1, 1)"),
+                           QStringLiteral("call sp_save_bill_lines('OLD')"), QStringLiteral("call sp_save_bill_lines('NEW')"),
+                           QStringLiteral("call sp_save_bill_lines('ND')"), QStringLiteral("call sp_save_bill_lines('TWO')"),
+                           QStringLiteral("call sp_bill_lines_begin()"),
+                           QStringLiteral("insert into tmp_bill_lines (op, id, goods_id, quantity, amount) "
+                                          "select 'D', id, null, null, null from tb_in_out_detail where guid='OLD' and goods_id=2"),
+                           QStringLiteral("call sp_save_bill_lines('OLD')"),
+                           QStringLiteral("update tb_in_out_main set create_date='2024-01-05 00:00:00' where guid='NEW'")};
+        QTest::newRow("lines written straight while a session sets the set-based flag")
+            << QStringList{QStringLiteral("set @stock_setwise = 1"),
+                           QStringLiteral("insert into tb_in_out_detail (goods_id, guid, quantity, amount) "
+                                          "select 2, guid, 6, 60 from tb_in_out_main where sign=1"),
+                           QStringLiteral("update tb_in_out_detail set quantity=8 where id={0}"),
+                           QStringLiteral("delete from tb_in_out_detail where id={11}")};
+        QTest::newRow("deletes after a session sets the former clearing's flag")
+            << QStringList{QStringLiteral("set @stock_untracked = 1"), QStringLiteral("delete from tb_in_out_main where sign=11"),
+                           QStringLiteral("delete from tb_in_out_detail where id={0}"),
+                           QStringLiteral("delete from tb_store_begin where store_id=2")};
+        QTest::newRow("documents cleared by the clearing, then new ones")
+            << QStringList{QStringLiteral("call sp_clear_data(0, 0, 0, 0, 0, 0, 0, 1, 0)"),
+                           QStringLiteral("insert into tb_in_out_main (create_date, sign, in_store_id, guid) values ('2024-03-10 10:00:00', 0, 2, 'AFTER')"),
+                           QStringLiteral("insert into tb_in_out_detail (goods_id, guid, quantity, amount) values (1, 'AFTER', 2, 20)")};
+        QTest::newRow("opening stock cleared by the clearing, then deletes")
+            << QStringList{QStringLiteral("call sp_clear_data(0, 0, 0, 0, 0, 0, 1, 0, 0)"),
+                           QStringLiteral("delete from tb_in_out_main where sign=0")};
     }
     void keptBalancesAgreeWithTheLines()
     {
@@ -196,10 +254,13 @@ private slots:
         Fixture f;
         const QRegularExpression lineRef(QStringLiteral("\\{(\\d+)\\}"));
         for (QString sql : changes) {
-            const auto m = lineRef.match(sql);
-            if (m.hasMatch())
+            for (auto m = lineRef.match(sql); m.hasMatch(); m = lineRef.match(sql))
                 sql.replace(m.captured(0), lineOf(*f.c, m.captured(1).toInt()));
-            f.c->exec(sql);
+            try {
+                f.c->exec(sql);
+            } catch (const db::Error &e) {
+                QFAIL(qPrintable(sql + QStringLiteral(": ") + e.text()));
+            }
         }
         compareWithReference(*f.c);
         compareWithRebuilt(*f.c);
@@ -254,6 +315,63 @@ private slots:
         compareWithReference(*f.c);
         f.c->rollback();
         QCOMPARE(keptTables(*f.c), before);
+    }
+
+    // The set-based save writes the staged lines as staged, in order, and gives back each new line's
+    // id by its seq; it refuses a staged line of another document, and a save rolled back, whole or
+    // after its set-based part, leaves the balances as they were.
+    void setBasedSaveWritesTheStagedLines()
+    {
+        Fixture f;
+        db::Connection &c = *f.c;
+        c.exec(QStringLiteral("insert into tb_in_out_main (create_date, sign, out_store_id, guid) values ('2024-03-20 09:00:00', 11, 1, 'S')"));
+        c.exec(QStringLiteral("call sp_bill_lines_begin()"));
+        c.exec(QStringLiteral("insert into tmp_bill_lines (op, goods_id, quantity, price, amount, out_reason, memo) values "
+                              "('I', 3, 1, 2, 2, '销售', 'a'), ('I', 1, 2, 10, 20, '销售', 'b'), ('I', 2, 3, 10, 30, '销售', 'c')"));
+        const db::Result ids = c.query(QStringLiteral("call sp_save_bill_lines('S')"));
+        QCOMPARE(ids.rows.size(), 3);
+        QStringList lines;
+        for (const auto &row : ids.rows)
+            lines << c.scalar(QStringLiteral("select concat_ws('/', goods_id, quantity + 0, memo, create_date, guid) from tb_in_out_detail "
+                                             "where id = ?"),
+                              {row[1]})
+                         .toString();
+        QCOMPARE(lines, (QStringList{QStringLiteral("3/1.0000000000/a/2024-03-20 09:00:00/S"),
+                                     QStringLiteral("1/2.0000000000/b/2024-03-20 09:00:00/S"),
+                                     QStringLiteral("2/3.0000000000/c/2024-03-20 09:00:00/S")}));
+        QVERIFY(ids.rows[0][1].toInt() < ids.rows[1][1].toInt());
+        compareWithReference(c);
+
+        const QStringList before = keptTables(c);
+        c.exec(QStringLiteral("call sp_bill_lines_begin()"));
+        c.exec(QStringLiteral("insert into tmp_bill_lines (op, id, goods_id, quantity) values ('U', ?, 1, 1)"), {lineOf(c, 0)});
+        try {
+            c.exec(QStringLiteral("call sp_save_bill_lines('S')"));
+            QFAIL("a line of another document was saved");
+        } catch (const db::Error &e) {
+            QCOMPARE(e.text(), QStringLiteral("单据明细已被其他用户修改或删除，请刷新后再保存!"));
+        }
+        QCOMPARE(keptTables(c), before);
+
+        // a save rolled back after its lines were written, and one refused for a stock beyond its columns
+        c.startTransaction();
+        c.exec(QStringLiteral("insert into tb_in_out_main (create_date, sign, in_store_id, guid) values ('2024-03-21 09:00:00', 0, 2, 'R')"));
+        c.exec(QStringLiteral("call sp_bill_lines_begin()"));
+        c.exec(QStringLiteral("insert into tmp_bill_lines (op, goods_id, quantity, amount) values ('I', 1, 5, 50), ('I', 2, 1, 10)"));
+        c.exec(QStringLiteral("call sp_save_bill_lines('R')"));
+        c.exec(QStringLiteral("insert into tmp_bill_lines (op, goods_id, quantity, amount) values ('I', 3, 9999999999, 1), ('I', 3, 9999999999, 1)"));
+        try {
+            c.exec(QStringLiteral("call sp_save_bill_lines('R')"));
+            QFAIL("a stock beyond its columns was saved");
+        } catch (const db::Error &e) {
+            QVERIFY2(e.text().contains(QStringLiteral("货品库存超出范围")), qPrintable(e.text()));
+        }
+        QCOMPARE(c.scalar(QStringLiteral("select count(*) from tb_in_out_detail where guid='R'")).toInt(), 2);
+        QCOMPARE(c.scalar(QStringLiteral("select count(*) from tb_stock_setwise")).toInt(), 0);
+        compareWithReference(c);
+        c.rollback();
+        QCOMPARE(keptTables(c), before);
+        compareWithRebuilt(c);
     }
 
     // A stock beyond what the stock list's columns hold is refused at the posting, in Chinese, and
@@ -396,6 +514,167 @@ private slots:
         QVERIFY2(failures == 0, qPrintable(errors.join(QLatin1Char('\n'))));
         QCOMPARE(f.c->scalar(QStringLiteral("select count(*) from tb_in_out_main where guid like 'CC-%'")).toInt(),
                  kClients * kDocuments);
+        compareWithReference(*f.c);
+        compareWithRebuilt(*f.c);
+    }
+
+    // A document dated before 1970 is refused in Chinese, new or changed, and the balances stay;
+    // 1970-01-01 itself posts.
+    void aDateBefore1970IsRefused_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("new, 1900") << QStringLiteral(
+            "insert into tb_in_out_main (create_date, sign, in_store_id, guid) values ('1900-01-02 00:00:00', 0, 1, 'OLD')");
+        QTest::newRow("new, year 1") << QStringLiteral(
+            "insert into tb_in_out_main (create_date, sign, in_store_id, guid) values ('0001-01-01 00:00:00', 0, 1, 'OLD')");
+        QTest::newRow("changed, 1969") << QStringLiteral(
+            "update tb_in_out_main set create_date = '1969-12-31 23:59:59' where sign = 11");
+    }
+    void aDateBefore1970IsRefused()
+    {
+        QFETCH(QString, change);
+        Fixture f;
+        const QStringList before = keptTables(*f.c);
+        try {
+            f.c->exec(change);
+            QFAIL("the date went through");
+        } catch (const db::Error &e) {
+            QCOMPARE(e.text(), QStringLiteral("单据日期不能早于1970年1月1日，请修改后再保存!"));
+        }
+        QCOMPARE(keptTables(*f.c), before);
+        f.c->exec(QStringLiteral("update tb_in_out_main set create_date = '1970-01-01 00:00:00' where sign = 11"));
+        compareWithReference(*f.c);
+        compareWithRebuilt(*f.c);
+    }
+
+    // The clearing stopped half way, by a kill of its statement or of its connection, leaves every
+    // table as it was and no mark: deletes after it on the same connection keep the balances.
+    void aClearingStoppedHalfWayLeavesNothing_data()
+    {
+        QTest::addColumn<QString>("kill");
+        QTest::newRow("statement") << QStringLiteral("kill query %1");
+        QTest::newRow("connection") << QStringLiteral("kill connection %1");
+    }
+    void aClearingStoppedHalfWayLeavesNothing()
+    {
+        QFETCH(QString, kill);
+        Fixture f;
+        // the log goes last: its delete waits long enough for the kill
+        f.c->exec(QStringLiteral("insert into tb_user_log (a_time, module, action, user_name) values (now(), '仓库', '浏览', 'x')"));
+        f.c->exec(QStringLiteral("create trigger tr_log_slow before delete on tb_user_log for each row do sleep(3)"));
+        const QStringList before = keptTables(*f.c);
+        const int lines = f.c->scalar(QStringLiteral("select count(*) from tb_in_out_detail")).toInt();
+        auto clerk = f.t.connect();
+        const QVariant id = clerk->scalar(QStringLiteral("select connection_id()"));
+        std::thread clearing([&] {
+            try {
+                clerk->exec(QStringLiteral("call sp_clear_data(1, 1, 1, 1, 1, 1, 1, 1, 1)"));
+            } catch (const db::Error &) {
+            }
+        });
+        struct Join {
+            std::thread &t;
+            ~Join() { t.join(); }
+        } join{clearing};
+        // every other group deleted, the log's delete asleep
+        QTRY_VERIFY_WITH_TIMEOUT(f.c->scalar(QStringLiteral("select count(*) from information_schema.processlist "
+                                                            "where id = ? and state = 'User sleep'"),
+                                             {id})
+                                         .toInt() == 1,
+                                 10000);
+        f.c->exec(kill.arg(id.toString()));
+        clearing.join();
+        clearing = std::thread([] {});
+        QTRY_COMPARE_WITH_TIMEOUT(f.c->scalar(QStringLiteral("select count(*) from information_schema.processlist where id = ?"), {id})
+                                      .toInt() == 0 || kill.startsWith(QLatin1String("kill query")),
+                                  true, 10000);
+        QCOMPARE(f.c->scalar(QStringLiteral("select count(*) from tb_in_out_detail")).toInt(), lines);
+        QCOMPARE(f.c->scalar(QStringLiteral("select count(*) from tb_stock_setwise")).toInt(), 0);
+        QCOMPARE(keptTables(*f.c), before);
+        if (kill.startsWith(QLatin1String("kill query"))) {
+            clerk->exec(QStringLiteral("delete from tb_in_out_main where sign=0"));
+            clerk->exec(QStringLiteral("delete from tb_store_begin where store_id=1"));
+        }
+        f.c->exec(QStringLiteral("drop trigger tr_log_slow"));
+        compareWithReference(*f.c);
+        compareWithRebuilt(*f.c);
+    }
+
+    // Clerks posting and deleting documents of the same goods in both warehouses at once, back-dated
+    // into earlier months, the lines in opposite orders, transfers both ways, deleted header first
+    // or lines first: no posting waits on another warehouse's rows, so none is refused as a deadlock.
+    void concurrentPostingsAndDeletesNeverDeadlock()
+    {
+        Fixture f;
+        constexpr int kClients = 8;
+        constexpr int kRounds = 12;
+        std::vector<std::unique_ptr<db::Connection>> clients;
+        for (int i = 0; i < kClients; ++i)
+            clients.push_back(f.t.connect());
+        QStringList errors;
+        std::mutex errorsLock;
+        std::vector<std::thread> threads;
+        for (int i = 0; i < kClients; ++i) {
+            threads.emplace_back([&, i] {
+                db::Connection &c = *clients[i];
+                QRandomGenerator rnd(100 + i);
+                QStringList posted;
+                for (int n = 0; n < kRounds; ++n) {
+                    try {
+                        const int sign = n % 3 == 0 ? 0 : n % 3 == 1 ? 11 : 19;
+                        const int store = 1 + (i + n) % 2;
+                        const QString guid = QStringLiteral("DL-%1-%2").arg(i).arg(n);
+                        // goods 1 to 3 have movements of the fixture, 7 to 9 only these
+                        QList<int> goods{1, 7, 2, 8, 3, 9};
+                        if (i % 2)
+                            std::reverse(goods.begin(), goods.end());
+                        // every other client saves its lines set-based
+                        const bool setBased = i % 4 >= 2;
+                        c.startTransaction();
+                        c.exec(QStringLiteral("insert into tb_in_out_main (create_date, sign, in_store_id, out_store_id, guid) "
+                                              "values (?, ?, ?, ?, ?)"),
+                               {QStringLiteral("2024-0%1-%2 10:00:00").arg(1 + rnd.bounded(4)).arg(10 + rnd.bounded(18)), sign,
+                                sign == 11 ? QVariant() : QVariant(store), sign == 0 ? QVariant() : QVariant(3 - store), guid});
+                        if (setBased)
+                            c.exec(QStringLiteral("call sp_bill_lines_begin()"));
+                        for (int g : goods)
+                            c.exec(setBased ? QStringLiteral("insert into tmp_bill_lines (op, goods_id, quantity, amount) values ('I', ?, 1, 10)")
+                                            : QStringLiteral("insert into tb_in_out_detail (goods_id, guid, quantity, amount) values (?, ?, 1, 10)"),
+                                   setBased ? QVariantList{g} : QVariantList{g, guid});
+                        if (setBased)
+                            c.exec(QStringLiteral("call sp_save_bill_lines(?)"), {guid});
+                        c.commit();
+                        posted << guid;
+                        if (n % 2 == 1) {
+                            const QString gone = posted.takeAt(rnd.bounded(int(posted.size())));
+                            const QString header = QStringLiteral("delete from tb_in_out_main where guid=?");
+                            const QString lines = QStringLiteral("delete from tb_in_out_detail where guid=?");
+                            c.startTransaction();
+                            if (setBased) {
+                                c.exec(QStringLiteral("call sp_bill_lines_begin()"));
+                                c.exec(QStringLiteral("insert into tmp_bill_lines (op, id) select 'D', id from tb_in_out_detail where guid=?"), {gone});
+                                c.exec(QStringLiteral("call sp_save_bill_lines(?)"), {gone});
+                                c.exec(header, {gone});
+                            } else {
+                                c.exec(i % 2 ? header : lines, {gone});
+                                c.exec(i % 2 ? lines : header, {gone});
+                            }
+                            c.commit();
+                        }
+                    } catch (const db::Error &e) {
+                        try {
+                            c.rollback();
+                        } catch (const db::Error &) {
+                        }
+                        std::lock_guard<std::mutex> l(errorsLock);
+                        errors << e.text();
+                    }
+                }
+            });
+        }
+        for (auto &t : threads)
+            t.join();
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
         compareWithReference(*f.c);
         compareWithRebuilt(*f.c);
     }
