@@ -8,6 +8,7 @@
 
 #include "platform/ui/DBEditors.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/OuterSize.h"
 #include "platform/ui/Prompter.h"
 
 #include <QAction>
@@ -202,7 +203,7 @@ void TfrmBaseList::setSelectmode(bool on)
     m_selectAction->setVisible(on);
     cxGrid1->setEditable(on ? FDQuery1.editing() : true);
     if (on)
-        resize(800, 600);
+        ui::setOuterSize(this, QSize(800, 600));
 }
 
 // ---- rights and log

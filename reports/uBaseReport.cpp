@@ -8,6 +8,7 @@
 #include "platform/ui/DBTreeView.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/GridModel.h"
+#include "platform/ui/OuterSize.h"
 
 #include <QAction>
 #include <QDateEdit>
@@ -243,7 +244,7 @@ bool TfrmBaseReport::pickInto(ui::ButtonEdit *edit, const Picker &picker, int &i
         return false;
     w->setSelectmode(true);
     if (picker.size.isValid())
-        w->resize(picker.size);
+        ui::setOuterSize(w.get(), picker.size);
     bool picked = false;
     if (w->exec() == QDialog::Accepted) {
         id = w->selectId;

@@ -104,10 +104,12 @@ private slots:
         f.signIn(1);
         std::unique_ptr<TfrmTestList> w(TfrmBaseList::create<TfrmTestList>(nullptr));
         w->setSelectmode(true);
-        QCOMPARE(w->size(), QSize(800, 600));
         int result = -1;
         testsupport::onNextModal([&](QWidget *) {
             EndModal end{w.get()};
+            // 800 by 600 with its frame
+            QCOMPARE(w->frameGeometry().size(), QSize(800, 600));
+            QVERIFY(w->size() != QSize(800, 600));
             QCOMPARE(enabledButtons(*w), (QStringList{QStringLiteral("btnNew"), QStringLiteral("btnAutoWidth"),
                                                       QStringLiteral("btnclose")}));
             QVERIFY(w->btnSelect->isVisible());
