@@ -60,6 +60,9 @@ public:
     void setButton();
     void setInputType();
     void getCompanyInfo();
+    // val rounded to the company's decimals of its kind as they were when the window was made
+    // (flag 1 quantity, 2 price, 3 amount, else whole): a change of them meanwhile changes nothing here
+    double formatFloat(double val, int flag) const;
     bool verification();
     bool checkStore();
 
@@ -194,6 +197,7 @@ private:
     QHBoxLayout *m_headerRow = nullptr;
     bool Fediting = false, FisFirst = false, FisLast = false, FisEmpty = false;
     bool m_inNewRecord = false;
+    int m_decimals[4] = {0, 0, 0, 0};  // by flag, read by getCompanyInfo
     bool m_inArithmetic = false;  // one rule of the line arithmetic is setting a field
     bool m_enterInstalled = false;
 };

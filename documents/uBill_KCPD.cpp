@@ -173,6 +173,6 @@ void TfrmBill_KCPD::edQuantityKeyPress() {}
 void TfrmBill_KCPD::fdDetailBeforePost()
 {
     auto number = [this](const char *field) { return fdDetail.field(QString::fromLatin1(field)).asFloat(); };
-    fdDetail.setValue(QStringLiteral("quantity"), frmDM->formatFloat(number("real_quantity") - number("page_quantity"), 1));
-    fdDetail.setValue(QStringLiteral("amount"), frmDM->formatFloat(number("real_amount") - number("page_amount"), 3));
+    fdDetail.setValue(QStringLiteral("quantity"), formatFloat(number("real_quantity") - number("page_quantity"), 1));
+    fdDetail.setValue(QStringLiteral("amount"), formatFloat(number("real_amount") - number("page_amount"), 3));
 }
