@@ -1,5 +1,6 @@
 #include "uMain.h"
 
+#include "InstallSettings.h"
 #include "uAbout.h"
 #include "uBaseEdit.h"
 #include "uBaseList.h"
@@ -7,6 +8,7 @@
 #include "uFunction.h"
 #include "udm.h"
 
+#include "platform/os/ShortDateFormat.h"
 #include "platform/ui/LargeButtonBar.h"
 #include "platform/ui/NavBar.h"
 #include "platform/ui/Texts.h"
@@ -116,6 +118,8 @@ void TfrmMain::FormCreate()
     // the widgets' own texts in Chinese
     ui::loadWidgetTexts(getAppPath() + QStringLiteral("DevChs.ini"));
     ui::loadQtChineseTexts();
+    // the dates shown in the user's short date format, which the launcher sets
+    os::setShortDateFormat(os::userShortDateFormat(shortDateFile()));
     Timer1Timer();
 }
 

@@ -59,7 +59,7 @@ UpdaterSetup UpdaterSetup::standard()
     s.database = settings.connectOptions();
     s.maxFileBytes = qint64(settings.updateMaxFileMb) << 20;
     s.fileDeadlineMs = qint64(settings.updateFileMinutes) * 60 * 1000;
-    s.localeFile = userConfigFile(QStringLiteral("locale.ini"));
+    s.localeFile = shortDateFile();
     return s;
 }
 

@@ -5,6 +5,7 @@
 #include "core/uFunction.h"
 #include "core/udm.h"
 
+#include "platform/os/ShortDateFormat.h"
 #include "platform/ui/DBTreeView.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/GridModel.h"
@@ -122,7 +123,7 @@ void TfrmBaseReport::addDatePair(int row)
         auto *d = new QDateEdit(dxLayoutControl1);
         d->setObjectName(QString::fromLatin1(name));
         d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        d->setDisplayFormat(os::shortDateFormat());
         d->setDate(QDate::currentDate());
         d->setMinimumWidth(130);
         return d;

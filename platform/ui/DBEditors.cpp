@@ -4,6 +4,7 @@
 #include "GridModel.h"
 #include "Prompter.h"
 #include "platform/db/Dataset.h"
+#include "platform/os/ShortDateFormat.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -62,7 +63,7 @@ void FieldLink::reload()
 bool FieldLink::beginEdit()
 {
     db::Field *f = field();
-    if (!f || m_ds->isEmpty() && !m_ds->editing()) {
+    if (!f || (m_ds->isEmpty() && !m_ds->editing())) {
         reload();
         return false;
     }
@@ -211,7 +212,7 @@ DBDateEdit::DBDateEdit(QWidget *parent)
       })
 {
     setCalendarPopup(true);
-    setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    setDisplayFormat(os::shortDateFormat());
     setMinimumDate(QDate(1900, 1, 1));
     setSpecialValueText(QStringLiteral(" "));
     connect(this, &QDateEdit::dateChanged, this, [this] {

@@ -1,6 +1,7 @@
 #include "GridDelegate.h"
 
 #include "Editors.h"
+#include "platform/os/ShortDateFormat.h"
 #include "Grid.h"
 #include "GridModel.h"
 
@@ -134,7 +135,7 @@ QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
     case EditorKind::Date: {
         auto *e = new QDateEdit(parent);
         e->setCalendarPopup(true);
-        e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        e->setDisplayFormat(os::shortDateFormat());
         w = e;
         break;
     }

@@ -2,11 +2,16 @@
 #include "LoginDriver.h"
 #include "MainWindowFixture.h"
 
+#include "core/InstallSettings.h"
 #include "core/uAbout.h"
+#include "platform/os/ShortDateFormat.h"
+#include "platform/ui/DBEditors.h"
+#include "platform/ui/GridModel.h"
 #include "platform/ui/LargeButtonBar.h"
 #include "platform/ui/NavBar.h"
 
 #include <QDate>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -558,6 +563,31 @@ private slots:
             m.hide();
         }
         TfrmLogin::setFiles(QString(), QString());
+    }
+
+    void datesFollowTheUsersShortDateFormat()
+    {
+        BaseWindowsFixture f;
+        QTemporaryDir home;
+        const QByteArray oldHome = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+        os::setUserShortDateFormat(shortDateFile(), QStringLiteral("dd.MM.yyyy"));
+        {
+            TfrmMain m;
+            QCOMPARE(ui::GridModel::formatValue(QDate(2024, 3, 5), -1), QStringLiteral("05.03.2024"));
+            QCOMPARE(ui::GridModel::formatValue(QDateTime(QDate(2024, 3, 5), QTime(8, 9, 10)), -1),
+                     QStringLiteral("05.03.2024 08:09:10"));
+            ui::DBDateEdit edit;
+            QCOMPARE(edit.displayFormat(), QStringLiteral("dd.MM.yyyy"));
+        }
+        QFile::remove(shortDateFile());
+        {
+            TfrmMain m;  // nothing set: the launcher's form
+            QCOMPARE(ui::GridModel::formatValue(QDate(2024, 3, 5), -1), QStringLiteral("2024-03-05"));
+        }
+        qputenv("XDG_CONFIG_HOME", oldHome);
+        if (oldHome.isEmpty())
+            qunsetenv("XDG_CONFIG_HOME");
     }
 };
 
