@@ -132,6 +132,8 @@ public:
 signals:
     void cellDoubleClicked(int dsRow, int column);
     void cellButtonClicked(int dsRow, int column);
+    // A click on a check box that the grid does not write itself (a read-only grid or column).
+    void checkBoxClicked(int dsRow, int column);
     void currentRowChanged(int dsRow);
 
 protected:

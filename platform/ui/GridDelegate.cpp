@@ -6,6 +6,7 @@
 #include "GridModel.h"
 
 #include <QApplication>
+#include <utility>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
@@ -227,8 +228,11 @@ bool GridDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, const Q
     if (!index.isValid() || m->isGroupRow(index.row()))
         return QStyledItemDelegate::editorEvent(event, model, option, index);
     const GridColumn &c = m->column(index.column());
+    if (event->type() == QEvent::MouseButtonDblClick)
+        m_afterDoubleClick = true;
     if (event->type() == QEvent::MouseButtonRelease) {
         auto *me = static_cast<QMouseEvent *>(event);
+        const bool ofDoubleClick = std::exchange(m_afterDoubleClick, false);
         if (me->button() != Qt::LeftButton)
             return false;
         const QPoint pos = me->position().toPoint();
@@ -244,6 +248,10 @@ bool GridDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, const Q
         if (c.editor == EditorKind::CheckBox && (m->flags(index) & Qt::ItemIsEditable)) {
             const bool on = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
             m->setData(index, on ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+            return true;
+        }
+        if (c.editor == EditorKind::CheckBox && !ofDoubleClick) {
+            emit m_grid->checkBoxClicked(dsRow, index.column());
             return true;
         }
     }
