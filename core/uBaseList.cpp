@@ -353,6 +353,9 @@ void TfrmBaseList::btnNewClick()
         FDQuery1.append();
         writeLog(QStringLiteral("新增"));
     });
+    // typing goes into the new row at once
+    if (FDQuery1.state() == db::Dataset::Insert)
+        cxGrid1->editFirstCell();
 }
 
 void TfrmBaseList::btnEditClick()

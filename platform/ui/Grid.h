@@ -117,6 +117,9 @@ public:
     // Closes the current cell's editor without writing its text (a picker fills the row instead).
     void cancelEditor();
     bool isEditing() const;
+    // Opens the editor of the current row's first editable cell (in the order on screen; check
+    // boxes left out) and gives it the focus; false when the row has none.
+    bool editFirstCell();
 
     // Layout: column order, widths, visibility, sort, grouping and view options.
     QJsonObject layout() const;

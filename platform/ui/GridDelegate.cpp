@@ -207,8 +207,8 @@ void GridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, cons
         const double d = e->value(&ok);
         v = e->isEmptyValue() ? QVariant() : (ok ? QVariant(d) : QVariant(e->text()));
     } else if (auto *e = qobject_cast<QLineEdit *>(editor)) {
-        if (m_grid->column(index.column()).editor == EditorKind::Password && !e->isModified())
-            return;  // opened and left without typing: the stored value stays
+        if (!e->isModified())
+            return;  // opened and left without typing (a new row's first cell): the stored value stays
         v = e->text();
     }
     m_committing = true;

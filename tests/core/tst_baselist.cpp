@@ -310,6 +310,31 @@ private slots:
         QCOMPARE(f.log(), (QStringList{QStringLiteral("浏览"), QStringLiteral("新增"), QStringLiteral("保存")}));
     }
 
+    void newPutsTheFirstCellIntoEditing()
+    {
+        BaseWindowsFixture f;
+        f.signIn(1);
+        auto w = shownList();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        w->btnNew->click();
+        QVERIFY(w->cxGrid1->isEditing());
+        QWidget *editor = QApplication::focusWidget();
+        QVERIFY(editor && w->cxGrid1->view()->isAncestorOf(editor));
+        QTest::keyClicks(editor, QStringLiteral("001"));
+        QTest::keyClick(editor, Qt::Key_Tab);
+        QVERIFY(w->cxGrid1->isEditing());
+        for (const QChar ch : QStringLiteral("一号库")) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(QApplication::focusWidget(), &press);
+        }
+        w->btnSave->click();
+        QCOMPARE(f.p.last().text, QStringLiteral("仓库【一号库】保存成功!"));
+        db::Result r = f.c->query(QStringLiteral("select store_no, store_name from tb_store"));
+        QCOMPARE(r.rowCount(), 1);
+        QCOMPARE(r.value(0, 0).toString(), QStringLiteral("001"));
+        QCOMPARE(r.value(0, 1).toString(), QStringLiteral("一号库"));
+    }
+
     void failedSaveShowsNoNotice()
     {
         BaseWindowsFixture f;
