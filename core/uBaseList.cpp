@@ -437,13 +437,20 @@ void TfrmBaseList::btnSelectClick()
     done(QDialog::Accepted);
 }
 
+bool TfrmBaseList::closeQuery()
+{
+    if (!FDQuery1.editing())
+        return true;
+    if (!askYesNo(this, QStringLiteral("关闭确认"), QStringLiteral("数据已修改，尚未保存，确定要退出吗？")))
+        return false;
+    runStep(this, [this] { FDQuery1.cancel(); });
+    return true;
+}
+
 void TfrmBaseList::btncloseClick()
 {
-    if (FDQuery1.editing()) {
-        if (!askYesNo(this, QStringLiteral("关闭确认"), QStringLiteral("数据已修改，尚未保存，确定要退出吗？")))
-            return;
-        runStep(this, [this] { FDQuery1.cancel(); });
-    }
+    if (!closeQuery())
+        return;
     if (!m_selectmode && dockAction)
         if (auto *main = qobject_cast<TfrmMain *>(window())) {
             main->closeDocked(dockAction);  // destroys the tab and this window with it

@@ -74,6 +74,11 @@ public slots:
     virtual void btnSelectClick();
     virtual void btncloseClick();
 
+public:
+    // Before the window goes: when it holds unsaved changes, asks "关闭确认" and on Yes drops them;
+    // false when the user keeps them (No).
+    virtual bool closeQuery();
+
 protected:
     void creationStep() override;  // FormCreate, errors shown
     virtual void FormCreate();

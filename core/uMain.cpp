@@ -14,6 +14,7 @@
 #include "platform/ui/Texts.h"
 
 #include <QAbstractItemView>
+#include <algorithm>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -158,13 +159,35 @@ void TfrmMain::FormShow()
 
 void TfrmMain::userLogin()
 {
-    if (frmDM)
-        frmDM->doLogin();
+    const bool signedIn = frmDM && frmDM->doLogin();
     if (frmDM && frmDM->user) {
         m_panels[0]->setText(QStringLiteral("当前用户:") + frmDM->user->name);
         m_panels[2]->setText(QStringLiteral("用户角色:") + frmDM->user->role_name);
+        if (signedIn)
+            closeUnreadable();
     } else {
         close();
+    }
+}
+
+void TfrmMain::closeUnreadable()
+{
+    // the windows open stay, but not those the new role may not read (asked first, as their 关闭 asks)
+    QList<QAction *> actions = m_docked.keys();
+    std::sort(actions.begin(), actions.end(), [this](QAction *a, QAction *b) {
+        return cxPageControl1->indexOf(m_docked.value(a)) < cxPageControl1->indexOf(m_docked.value(b));
+    });
+    for (QAction *action : std::as_const(actions)) {
+        if (frmDM->checkUserRight(action->text(), QStringLiteral("can_read")))
+            continue;
+        QWidget *tab = m_docked.value(action);
+        auto *w = tab ? tab->findChild<TfrmBaseList *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+        if (w) {
+            cxPageControl1->setCurrentWidget(tab);
+            if (!w->closeQuery())
+                continue;
+        }
+        closeDocked(action);
     }
 }
 

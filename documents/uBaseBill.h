@@ -112,6 +112,9 @@ public slots:
     void btnCancelClick() override;
     void btnPrintClick() override;
     void btnRefreshClick() override;
+    // A document being changed (header or lines) asks first; on Yes it is cancelled (its new number
+    // given back).
+    bool closeQuery() override;
 
     // Header pickers.
     void cxDBButtonEdit1PropertiesButtonClick();
