@@ -6,6 +6,7 @@
 #include "uMain.h"
 #include "udm.h"
 
+#include "platform/ui/BusyCursor.h"
 #include "platform/ui/DBEditors.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/OuterSize.h"
@@ -178,6 +179,7 @@ void TfrmBaseList::FormShow()
         setAutoWidthCaption();
     };
     try {
+        ui::BusyCursor busy;
         opendata();
     } catch (...) {
         sizing();
@@ -418,7 +420,13 @@ void TfrmBaseList::btnCancelClick()
 
 void TfrmBaseList::btnPrintClick() { runStep(this, [this] { TfrmPrint::printFrom(this, windowTitle(), &FDQuery1, cxGrid1); }); }
 
-void TfrmBaseList::btnRefreshClick() { runStep(this, [this] { FDQuery1.refresh(); }); }
+void TfrmBaseList::btnRefreshClick()
+{
+    runStep(this, [this] {
+        ui::BusyCursor busy;
+        FDQuery1.refresh();
+    });
+}
 
 void TfrmBaseList::btnAutoWidthClick()
 {

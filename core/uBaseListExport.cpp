@@ -4,6 +4,7 @@
 
 #include "uBaseEdit.h"
 
+#include "platform/ui/BusyCursor.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Prompter.h"
 
@@ -17,7 +18,10 @@ void TfrmBaseList::btnexportClick()
         ui::Prompter::instance().saveFile(this, QString(), QString(), SaveDialog1Filter, SaveDialog1DefaultExt);
     if (f.path.isEmpty())
         return;
-    if (runStep(this, [&] { exportTo(f.path); }))
+    if (runStep(this, [&] {
+            ui::BusyCursor busy;
+            exportTo(f.path);
+        }))
         shellOpen(f.path);
 }
 

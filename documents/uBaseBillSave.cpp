@@ -6,6 +6,7 @@
 #include "core/uFunction.h"
 #include "core/udm.h"
 
+#include "platform/ui/BusyCursor.h"
 #include "platform/ui/DBEditors.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Prompter.h"
@@ -136,6 +137,7 @@ void TfrmBaseBill::btnSaveClick()
     QString error;
     bool saved = false;
     try {
+        ui::BusyCursor busy;
         db::Transaction t(frmDM->FDConnection1);
         updateStore();
         if (applyPending(error)) {

@@ -3,6 +3,8 @@
 #include "core/uFunction.h"
 #include "core/udm.h"
 
+#include "platform/ui/BusyCursor.h"
+
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QPushButton>
@@ -89,6 +91,7 @@ void TfrmClearData::btnsaveClick()
     db::Connection &c = frmDM->FDConnection1;
     // delete, not truncate: a truncate commits at once and the clearing must stay whole
     const bool cleared = runStep(this, [&] {
+        ui::BusyCursor busy;
         db::Transaction t(c);
         try {
             if (rebuild)

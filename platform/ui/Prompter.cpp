@@ -32,11 +32,17 @@ class Comeback {
 public:
     explicit Comeback(QWidget *owner)
         : m_focus(QApplication::focusWidget()),
-          m_window(owner ? owner->window() : m_focus ? m_focus->window() : QApplication::activeWindow())
+          m_window(owner ? owner->window() : m_focus ? m_focus->window() : QApplication::activeWindow()),
+          m_busy(QApplication::overrideCursor() != nullptr)
     {
+        // a box in the middle of a long step is answered with the plain pointer
+        if (m_busy)
+            QApplication::setOverrideCursor(Qt::ArrowCursor);
     }
     ~Comeback()
     {
+        if (m_busy)
+            QApplication::restoreOverrideCursor();
         if (!m_window || !m_window->isVisible())
             return;
         m_window->activateWindow();
@@ -49,6 +55,7 @@ public:
 private:
     QPointer<QWidget> m_focus;
     QPointer<QWidget> m_window;
+    bool m_busy;
 };
 
 // A message box with the buttons in Chinese (Qt's own texts are English without its translations).

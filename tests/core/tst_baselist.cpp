@@ -41,6 +41,24 @@ std::unique_ptr<TfrmTestList> shownList(bool picker = false)
     return w;
 }
 
+// The pointer shape while a step runs: none when no override cursor is set.
+QString cursorNow()
+{
+    const QCursor *c = QApplication::overrideCursor();
+    return !c ? QStringLiteral("none") : c->shape() == Qt::WaitCursor ? QStringLiteral("wait") : QStringLiteral("other");
+}
+
+class TfrmCursorList : public TfrmTestList {
+public:
+    using TfrmTestList::TfrmTestList;
+    void opendata() override
+    {
+        seen << cursorNow();
+        TfrmTestList::opendata();
+    }
+    QStringList seen;
+};
+
 // Opens the editor of a cell and types text into it, then leaves it with Tab.
 void typeInto(TfrmBaseList &w, int row, int column, const QString &text)
 {
@@ -308,6 +326,35 @@ private slots:
         QCOMPARE(r.value(0, 2).toInt(), 0);
         QVERIFY(qAbs(r.value(0, 3).toDateTime().secsTo(QDateTime::currentDateTime())) < 60);
         QCOMPARE(f.log(), (QStringList{QStringLiteral("浏览"), QStringLiteral("新增"), QStringLiteral("保存")}));
+    }
+
+    void longStepsShowTheWaitCursor()
+    {
+        BaseWindowsFixture f;
+        f.signIn(1);
+        f.addStore(QStringLiteral("S1"), QStringLiteral("一号库"));
+        std::unique_ptr<TfrmCursorList> w(TfrmBaseList::create<TfrmCursorList>(nullptr));
+        QStringList exporting;
+        ui::GridColumn c;
+        c.caption = QStringLiteral("编号");
+        c.fieldName = QStringLiteral("store_no");
+        c.OnGetText = [&](const QVariant &v) {
+            exporting << cursorNow();
+            return v.toString();
+        };
+        w->cxGrid1->addColumn(c);
+        w->show();
+        QCOMPARE(w->seen, QStringList{QStringLiteral("wait")});  // opening the list
+        QCOMPARE(cursorNow(), QStringLiteral("none"));
+        exporting.clear();
+        const auto oldOpen = TfrmBaseList::shellOpen;
+        TfrmBaseList::shellOpen = [&](const QString &) { exporting << QStringLiteral("opened:") + cursorNow(); };
+        f.p.files = {{f.dir.filePath(QStringLiteral("a.csv")), QString()}};
+        w->btnexport->click();
+        TfrmBaseList::shellOpen = oldOpen;
+        QVERIFY2(exporting.contains(QStringLiteral("wait")), qPrintable(exporting.join(QLatin1Char(','))));
+        QCOMPARE(exporting.last(), QStringLiteral("opened:none"));
+        QCOMPARE(cursorNow(), QStringLiteral("none"));
     }
 
     void newPutsTheFirstCellIntoEditing()

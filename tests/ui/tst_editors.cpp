@@ -1,6 +1,7 @@
 // Data-aware editors, the property grid, Enter moving the focus, the calculator and the widget texts.
 
 #include "Fixture.h"
+#include "platform/ui/BusyCursor.h"
 #include "platform/ui/DBEditors.h"
 #include "platform/ui/PropertyGrid.h"
 #include "platform/ui/Texts.h"
@@ -114,6 +115,20 @@ private slots:
         f.ds.setValue(QStringLiteral("code"), QStringLiteral("Z009"));
         QCOMPARE(code->text(), QStringLiteral("Z009"));
         QVERIFY(!code->link().dirty);
+    }
+
+    void aBoxInALongStepShowsThePlainPointer()
+    {
+        ui::Prompter plain;
+        ui::BusyCursor busy;
+        Qt::CursorShape during = Qt::BlankCursor;
+        testsupport::onNextModal([&](QWidget *m) {
+            during = QApplication::overrideCursor()->shape();
+            QMetaObject::invokeMethod(m, "accept");
+        });
+        plain.question(nullptr, QStringLiteral("库存不足"), QStringLiteral("继续吗？"));
+        QCOMPARE(during, Qt::ArrowCursor);
+        QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
     }
 
     void lineEditFollowsTheRowAndWritesTheField()
