@@ -118,7 +118,6 @@ void TfrmMain::FormCreate()
 {
     // the widgets' own texts in Chinese
     ui::loadWidgetTexts(getAppPath() + QStringLiteral("DevChs.ini"));
-    ui::loadQtChineseTexts();
     // the dates shown in the user's short date format, which the launcher sets
     os::setShortDateFormat(os::userShortDateFormat(shortDateFile()));
     Timer1Timer();

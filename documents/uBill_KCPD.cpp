@@ -53,6 +53,7 @@ TfrmBill_KCPD::TfrmBill_KCPD(QWidget *parent) : TfrmBaseBill(parent)
     colRealQuantity = add("colRealQuantity", QStringLiteral("实际数量"), "real_quantity", false, afterUnit + 2);
     colRealAmount = add("colRealAmount", QStringLiteral("实际金额"), "real_amount", false, afterUnit + 3);
     cxGrid1->column(colGoodsNo).footerFormat = QStringLiteral("合计：总共0笔");
+    cxGrid1->column(colGoodsNo).width = 140;  // wide enough for its footer
     cxGrid1->column(colQuantity).caption = QStringLiteral("盈亏数量");
     cxGrid1->column(colAmount).caption = QStringLiteral("盈亏金额");
     for (int c : {colQuantity, colPrice, colAmount}) {

@@ -1,9 +1,13 @@
 #include "Prompter.h"
 #include "GlyphIcon.h"
+#include "platform/os/ShortDateFormat.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -125,11 +129,43 @@ void Prompter::notice(QWidget *owner, const QString &title, const QString &text)
     QTimer::singleShot(3000, alert, &QWidget::close);
 }
 
+namespace {
+
+// The file dialog's type and date columns in Chinese, the dates in the user's short date format
+// (Qt's own dialog shows them in the system's language and form).
+class FileListTexts : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        auto *files = qobject_cast<QFileSystemModel *>(sourceModel());
+        if (!files || role != Qt::DisplayRole || (index.column() != 2 && index.column() != 3))
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex source = mapToSource(index);
+        if (index.column() == 3)
+            return files->lastModified(source).toString(os::shortDateFormat() + QStringLiteral(" HH:mm"));
+        const QFileInfo info = files->fileInfo(source);
+        if (info.isDir())
+            return QStringLiteral("文件夹");
+        return info.suffix().isEmpty() ? QStringLiteral("文件") : info.suffix() + QStringLiteral(" 文件");
+    }
+};
+
+// Qt's own dialog, the one whose texts are known
+void speakChinese(QFileDialog &d)
+{
+    d.setOption(QFileDialog::DontUseNativeDialog);
+    d.setProxyModel(new FileListTexts(&d));
+}
+
+}  // namespace
+
 FileChoice Prompter::saveFile(QWidget *owner, const QString &caption, const QString &dir, const QString &filter,
                               const QString &defaultSuffix)
 {
     Comeback comeback(owner);
     QFileDialog d(owner, caption, dir, qtFilter(filter));
+    speakChinese(d);
     d.setAcceptMode(QFileDialog::AcceptSave);
     d.setDefaultSuffix(defaultSuffix);
     // a name typed without its extension takes the one of the kind chosen
@@ -147,9 +183,13 @@ FileChoice Prompter::saveFile(QWidget *owner, const QString &caption, const QStr
 FileChoice Prompter::openFile(QWidget *owner, const QString &caption, const QString &dir, const QString &filter)
 {
     Comeback comeback(owner);
-    QString chosen;
-    const QString path = QFileDialog::getOpenFileName(owner, caption, dir, qtFilter(filter), &chosen);
-    return {path, chosen};
+    QFileDialog d(owner, caption, dir, qtFilter(filter));
+    d.setAcceptMode(QFileDialog::AcceptOpen);
+    d.setFileMode(QFileDialog::ExistingFile);
+    speakChinese(d);
+    if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty())
+        return {};
+    return {d.selectedFiles().first(), d.selectedNameFilter()};
 }
 
 QString qtFilter(const QString &pipeFilter)

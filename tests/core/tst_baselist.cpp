@@ -11,7 +11,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QTabWidget>
@@ -326,6 +329,27 @@ private slots:
         QCOMPARE(r.value(0, 2).toInt(), 0);
         QVERIFY(qAbs(r.value(0, 3).toDateTime().secsTo(QDateTime::currentDateTime())) < 60);
         QCOMPARE(f.log(), (QStringList{QStringLiteral("浏览"), QStringLiteral("新增"), QStringLiteral("保存")}));
+    }
+
+    void exportOpensInTheDocumentsFolderThenWhereTheLastWent()
+    {
+        BaseWindowsFixture f;
+        f.signIn(1);
+        f.addStore(QStringLiteral("S1"), QStringLiteral("一号库"));
+        const auto oldOpen = TfrmBaseList::shellOpen;
+        TfrmBaseList::shellOpen = [](const QString &) {};
+        auto w = shownList();
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        f.p.files = {{QString(), QString()}};  // cancelled: the folder stays
+        w->btnexport->click();
+        QCOMPARE(f.p.lastDir, QFileInfo(documents).isDir() ? documents : QDir::homePath());
+        QVERIFY(QDir(f.dir.path()).mkdir(QStringLiteral("out")));
+        f.p.files = {{f.dir.filePath(QStringLiteral("out/a.csv")), QString()}};
+        w->btnexport->click();
+        f.p.files = {{QString(), QString()}};
+        w->btnexport->click();
+        TfrmBaseList::shellOpen = oldOpen;
+        QCOMPARE(f.p.lastDir, f.dir.filePath(QStringLiteral("out")));
     }
 
     void longStepsShowTheWaitCursor()

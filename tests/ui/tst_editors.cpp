@@ -1,6 +1,7 @@
 // Data-aware editors, the property grid, Enter moving the focus, the calculator and the widget texts.
 
 #include "Fixture.h"
+#include "platform/os/ShortDateFormat.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/DBEditors.h"
 #include "platform/ui/PropertyGrid.h"
@@ -16,7 +17,9 @@
 #include <QApplication>
 #include <QAbstractButton>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
+#include <QTreeView>
 #include <QLabel>
 #include <QMessageBox>
 #include <QSignalSpy>
@@ -357,6 +360,31 @@ private slots:
                                                 QStringLiteral("XLS文件|*.xls|XLSX文件|*.xlsx"), QStringLiteral("xls"));
         QVERIFY(seen);
         QCOMPARE(QFileInfo(c.path).fileName(), QStringLiteral("out.xlsx"));
+    }
+
+    void theFileListSpeaksChineseWithTheUsersDates()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+        os::setShortDateFormat(QStringLiteral("dd.MM.yyyy"));
+        ui::Prompter plain;
+        QString type, date;
+        testsupport::onNextModal([&](QWidget *m) {
+            auto *d = qobject_cast<QFileDialog *>(m);
+            QVERIFY(d);
+            auto *view = d->findChild<QTreeView *>(QStringLiteral("treeView"));
+            QVERIFY(view);
+            QAbstractItemModel *model = view->model();
+            QTRY_VERIFY(model->rowCount(view->rootIndex()) == 1);
+            const QModelIndex sub = model->index(0, 0, view->rootIndex());
+            type = sub.siblingAtColumn(2).data().toString();
+            date = sub.siblingAtColumn(3).data().toString();
+            QMetaObject::invokeMethod(d, "reject");
+        });
+        plain.saveFile(nullptr, QString(), dir.path(), QStringLiteral("XLS|*.xls"), QStringLiteral("xls"));
+        os::setShortDateFormat(QString());
+        QCOMPARE(type, QStringLiteral("文件夹"));
+        QCOMPARE(date, QFileInfo(dir.filePath(QStringLiteral("sub"))).lastModified().toString(QStringLiteral("dd.MM.yyyy HH:mm")));
     }
 
     void qtDialogsSpeakChinese()
