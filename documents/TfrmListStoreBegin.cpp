@@ -1,5 +1,6 @@
 #include "TfrmListStoreBegin.h"
 
+#include "core/CataloguePicker.h"
 #include "core/uBaseEdit.h"
 #include "core/uFunction.h"
 #include "core/udm.h"
@@ -8,7 +9,6 @@
 #include "masterdata/uListStore.h"
 
 #include "platform/ui/Grid.h"
-#include "platform/ui/OuterSize.h"
 
 #include <QDateTime>
 #include <tuple>
@@ -181,12 +181,11 @@ void TfrmListStoreBegin::cxGrid1DBBandedTableView1store_noPropertiesButtonClick(
 {
     cxGrid1->cancelEditor();
     runStep(this, [&] {
-        std::unique_ptr<TfrmListStore> picker(TfrmBaseForm::create<TfrmListStore>(this));
-        picker->setSelectmode(true);
-        if (picker->exec() != QDialog::Accepted || picker->selectId == 0 || !editRow(dsRow))
+        std::unique_ptr<TfrmListStore> p(TfrmBaseForm::create<TfrmListStore>(this));
+        if (!picker::choose(*p) || !editRow(dsRow))
             return;
-        const db::Dataset &s = picker->FDQuery1;
-        setLinked({{QStringLiteral("store_id"), picker->selectId},
+        const db::Dataset &s = p->FDQuery1;
+        setLinked({{QStringLiteral("store_id"), p->selectId},
                    {QStringLiteral("store_no"), s.value(QStringLiteral("store_no"))},
                    {QStringLiteral("store_name"), s.value(QStringLiteral("store_name"))}});
     });
@@ -216,14 +215,12 @@ void TfrmListStoreBegin::cxGrid1DBBandedTableView1Column1PropertiesButtonClick(i
 {
     cxGrid1->cancelEditor();
     runStep(this, [&] {
-        std::unique_ptr<TfrmListGoods> picker(TfrmBaseForm::create<TfrmListGoods>(this));
-        picker->setSelectmode(true);
-        ui::setOuterSize(picker.get(), QSize(1200, 800));
+        std::unique_ptr<TfrmListGoods> p(TfrmBaseForm::create<TfrmListGoods>(this));
         // the picker's current row only, not its ticks
-        if (picker->exec() != QDialog::Accepted || picker->selectId == 0 || !editRow(dsRow))
+        if (!picker::choose(*p, QSize(1200, 800)) || !editRow(dsRow))
             return;
-        const db::Dataset &g = picker->FDQuery1;
-        QVector<QPair<QString, QVariant>> values{{QStringLiteral("goods_id"), picker->selectId}};
+        const db::Dataset &g = p->FDQuery1;
+        QVector<QPair<QString, QVariant>> values{{QStringLiteral("goods_id"), p->selectId}};
         for (const char *f : kGoodsFields)
             values.append({QString::fromLatin1(f), g.value(QString::fromLatin1(f))});
         setLinked(values);

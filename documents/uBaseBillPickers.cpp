@@ -2,7 +2,7 @@
 // each a catalogue window opened modally in select mode, owned by the document window.
 #include "uBaseBill.h"
 
-#include "core/WindowCatalog.h"
+#include "core/CataloguePicker.h"
 #include "core/uBaseEdit.h"
 #include "core/udm.h"
 #include "core/uFunction.h"
@@ -11,19 +11,9 @@
 #include "masterdata/uListEmployee.h"
 #include "masterdata/uListStore.h"
 
-#include "platform/ui/OuterSize.h"
-
 #include <memory>
 
 namespace {
-
-template <class T>
-std::unique_ptr<T> picker(QWidget *owner)
-{
-    std::unique_ptr<T> p(TfrmBaseForm::create<T>(owner));
-    p->setSelectmode(true);
-    return p;
-}
 
 QString chosen(TfrmBaseList &p, const char *field) { return p.FDQuery1.field(QString::fromLatin1(field)).asString(); }
 
@@ -38,10 +28,10 @@ static void pick(TfrmBaseBill *w, db::Dataset &header, const std::function<void(
     if (!header.active() || header.isEmpty())
         return;  // no document to change
     runStep(w, [&] {
-        auto p = picker<T>(w);
+        std::unique_ptr<T> p(TfrmBaseForm::create<T>(w));
         if (setup)
             setup(*p);
-        if (p->exec() != QDialog::Accepted || p->selectId == 0)
+        if (!picker::choose(*p))
             return;
         if (unchanged && unchanged(*p))
             return;
@@ -94,25 +84,16 @@ void TfrmBaseBill::cxDBButtonEdit4PropertiesButtonClick()
     });
 }
 
-// The partner and goods pickers are found in the window catalog by class name.
-static std::unique_ptr<TfrmBaseList> catalogPicker(QWidget *owner, const char *className)
-{
-    const windows::ListMaker make = windows::listMaker(QString::fromLatin1(className));
-    if (!make)
-        return nullptr;
-    std::unique_ptr<TfrmBaseList> p(make(owner));
-    p->setSelectmode(true);
-    ui::setOuterSize(p.get(), QSize(1200, 800));
-    return p;
-}
+// The partner and goods pickers are found in the window catalog by class name, both at 1200 by 800.
+static const QSize kCatalogueSize(1200, 800);
 
 void TfrmBaseBill::edCustomerPropertiesButtonClick()
 {
     if (!FDQuery1.active() || FDQuery1.isEmpty())
         return;
     runStep(this, [this] {
-        auto p = catalogPicker(this, "TfrmListCustomer");
-        if (!p || p->exec() != QDialog::Accepted || p->selectId == 0)
+        auto p = picker::make(this, QStringLiteral("TfrmListCustomer"));
+        if (!p || !picker::choose(*p, kCatalogueSize))
             return;
         if (p->selectId == headerId(QStringLiteral("customer_id")))
             return;
@@ -129,8 +110,8 @@ void TfrmBaseBill::cxTextEdit4PropertiesButtonClick()
         return;  // no document to add to
     runStep(this, [this] {
         stripNumber(edQuantity, QStringLiteral("数量"));  // refused before the picker opens
-        auto p = catalogPicker(this, "TfrmListGoods");
-        if (!p || p->exec() != QDialog::Accepted)
+        auto p = picker::make(this, QStringLiteral("TfrmListGoods"));
+        if (!p || !picker::choose(*p, kCatalogueSize))
             return;
         db::Dataset &rows = p->FDQuery1;
         const db::Field *tick = rows.findField(QStringLiteral("select"));

@@ -3,6 +3,7 @@
 #include "TfrmListRole.h"
 #include "uListEmployee.h"
 
+#include "core/CataloguePicker.h"
 #include "core/PasswordHash.h"
 #include "core/uBaseEdit.h"
 #include "core/uFunction.h"
@@ -155,13 +156,12 @@ void TfrmListUser::cxGrid1DBBandedTableView1depart_noPropertiesButtonClick(int d
 {
     cxGrid1->cancelEditor();
     runStep(this, [&] {
-        std::unique_ptr<TfrmListRole> picker(TfrmBaseList::create<TfrmListRole>(this));
-        picker->setSelectmode(true);
-        if (picker->exec() != QDialog::Accepted || !editRow(dsRow))
+        std::unique_ptr<TfrmListRole> p(TfrmBaseList::create<TfrmListRole>(this));
+        if (!picker::choose(*p) || !editRow(dsRow))
             return;
-        setLink(QStringLiteral("role_id"), picker->selectId, QStringLiteral("role_no"),
-                picker->FDQuery1.value(QStringLiteral("role_no")), QStringLiteral("role_name"),
-                picker->FDQuery1.value(QStringLiteral("role_name")));
+        setLink(QStringLiteral("role_id"), p->selectId, QStringLiteral("role_no"),
+                p->FDQuery1.value(QStringLiteral("role_no")), QStringLiteral("role_name"),
+                p->FDQuery1.value(QStringLiteral("role_name")));
     });
 }
 
@@ -181,13 +181,12 @@ void TfrmListUser::cxGrid1DBBandedTableView1position_noPropertiesButtonClick(int
 {
     cxGrid1->cancelEditor();
     runStep(this, [&] {
-        std::unique_ptr<TfrmListEmployee> picker(TfrmBaseList::create<TfrmListEmployee>(this));
-        picker->setSelectmode(true);
-        if (picker->exec() != QDialog::Accepted || !editRow(dsRow))
+        std::unique_ptr<TfrmListEmployee> p(TfrmBaseList::create<TfrmListEmployee>(this));
+        if (!picker::choose(*p) || !editRow(dsRow))
             return;
-        setLink(QStringLiteral("emp_id"), picker->selectId, QStringLiteral("emp_no"),
-                picker->FDQuery1.value(QStringLiteral("emp_no")), QStringLiteral("emp_name"),
-                picker->FDQuery1.value(QStringLiteral("emp_name")));
+        setLink(QStringLiteral("emp_id"), p->selectId, QStringLiteral("emp_no"),
+                p->FDQuery1.value(QStringLiteral("emp_no")), QStringLiteral("emp_name"),
+                p->FDQuery1.value(QStringLiteral("emp_name")));
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "CatalogueSupport.h"
 #include "uListDepart.h"
+#include "core/CataloguePicker.h"
 #include "core/uFunction.h"
 #include "core/udm.h"
 #include "core/uBaseEdit.h"
@@ -98,13 +99,12 @@ void TfrmListEmployee::cxGrid1DBBandedTableView1depart_noPropertiesButtonClick()
 {
     if (!FDQuery1.active())
         return;
-    std::unique_ptr<TfrmListDepart> picker(TfrmBaseForm::create<TfrmListDepart>(this));
-    picker->setSelectmode(true);
-    if (picker->exec() != QDialog::Accepted)
+    std::unique_ptr<TfrmListDepart> p(TfrmBaseForm::create<TfrmListDepart>(this));
+    if (!picker::choose(*p))
         return;
     runStep(this, [&] {
-        const db::Dataset &d = picker->FDQuery1;
-        takeDepart(picker->selectId, d.value(QStringLiteral("depart_no")), d.value(QStringLiteral("depart_name")));
+        const db::Dataset &d = p->FDQuery1;
+        takeDepart(p->selectId, d.value(QStringLiteral("depart_no")), d.value(QStringLiteral("depart_name")));
     });
 }
 

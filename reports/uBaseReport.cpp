@@ -1,6 +1,6 @@
 #include "uBaseReport.h"
 
-#include "core/WindowCatalog.h"
+#include "core/CataloguePicker.h"
 #include "core/uBaseEdit.h"
 #include "core/uFunction.h"
 #include "core/udm.h"
@@ -10,7 +10,6 @@
 #include "platform/ui/DBTreeView.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/GridModel.h"
-#include "platform/ui/OuterSize.h"
 
 #include <QAction>
 #include <QDateEdit>
@@ -245,25 +244,15 @@ void TfrmBaseReport::addGoodsColumns(int band)
 
 // ---- pickers
 
-bool TfrmBaseReport::pickInto(ui::ButtonEdit *edit, const Picker &picker, int &id)
+bool TfrmBaseReport::pickInto(ui::ButtonEdit *edit, const Picker &from, int &id)
 {
-    const windows::ListMaker make = windows::listMaker(picker.className);
-    if (!make)
-        return false;  // the catalogue is not part of this build
-    std::unique_ptr<TfrmBaseList> w(make(this));
-    if (!w)
-        return false;
-    w->setSelectmode(true);
-    if (picker.size.isValid())
-        ui::setOuterSize(w.get(), picker.size);
-    bool picked = false;
-    if (w->exec() == QDialog::Accepted) {
-        id = w->selectId;
-        if (const db::Field *f = w->FDQuery1.findField(picker.nameField))
-            edit->setText(f->asString());
-        picked = true;
-    }
-    return picked;  // the picker is freed here in every case
+    std::unique_ptr<TfrmBaseList> w = picker::make(this, from.className);
+    if (!w || !picker::choose(*w, from.size))
+        return false;  // not in this build, or cancelled; the picker is freed in every case
+    id = w->selectId;
+    if (const db::Field *f = w->FDQuery1.findField(from.nameField))
+        edit->setText(f->asString());
+    return true;
 }
 
 void TfrmBaseReport::cxButtonEdit2PropertiesButtonClick()

@@ -50,7 +50,7 @@ public:
     };
     // Shows the picker modally; only on OK sets the edit's text to the picked row's name field and id
     // to its selectId. A cancelled pick changes neither. Returns whether a row was picked.
-    bool pickInto(ui::ButtonEdit *edit, const Picker &picker, int &id);
+    bool pickInto(ui::ButtonEdit *edit, const Picker &from, int &id);
 
     // Text of a quantity or amount cell: rounded to the company's decimals, general number format.
     static QString FDQuery1quantityGetText(const QVariant &v);

@@ -487,7 +487,7 @@ private slots:
         QVERIFY(!QString::fromUtf8(f.readAll()).contains(QRegularExpression(QStringLiteral("^\\s*USE\\s"),
                                                                             QRegularExpression::MultilineOption |
                                                                                 QRegularExpression::CaseInsensitiveOption)));
-        TestDatabase a, b;
+        TestDatabase a(TestDatabase::LoadSchema), b(TestDatabase::LoadSchema);
         for (const TestDatabase *t : {&a, &b}) {
             auto c = t->connect();
             QCOMPARE(sorted(texts(c->query(QStringLiteral("select routine_name from information_schema.routines "
