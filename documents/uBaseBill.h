@@ -39,7 +39,7 @@ public:
     explicit TfrmBaseBill(QWidget *parent = nullptr);
     ~TfrmBaseBill() override;
 
-    QString mainSql;    // header query, ends in "where 1=1"
+    using TfrmBaseList::mainSql;  // header query, ends in "where 1=1"
     QString detailSql;  // line query, ends in "where 1=1"
     QString billGUID;   // guid of the document to show
     int billID = 0;     // its id; navigation moves relative to it
