@@ -1,13 +1,14 @@
 #pragma once
 // The window of every stock document: the header (one tb_in_out_main row) above, the entry strip
 // in the middle and the lines (tb_in_out_detail rows) in the grid below. Header and lines are
-// cached: nothing reaches the database before "保存". The document types derive from it, fix
-// their sign, title and header editors, and load the newest document of their type.
+// cached: nothing reaches the database before "保存". Its sign picks its row of the document
+// types (core/DocumentTypes.h); the type windows (DocumentTypeWindows.h) derive from it.
 //
 // Files: uBaseBill.cpp (form, header, toolbar states), uBaseBillNavigation.cpp (moves, new, edit,
 // cancel, print, refresh), uBaseBillLines.cpp (entry strip, lines, arithmetic),
 // uBaseBillSave.cpp (checks, save, delete), uBaseBillPickers.cpp (header pickers).
 
+#include "core/DocumentTypes.h"
 #include "core/uBaseList.h"
 
 #include "platform/db/Dataset.h"
