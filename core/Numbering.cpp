@@ -1,5 +1,7 @@
 #include "Numbering.h"
 
+#include "DocumentTypes.h"
+
 #include "platform/db/Dataset.h"
 #include "platform/db/RunTransaction.h"
 
@@ -28,23 +30,8 @@ bool isCollision(const db::Error &e, const db::Connection &c)
 
 QString billPrefix(int sign)
 {
-    switch (sign) {
-    case 0: return QStringLiteral("CGYK");
-    case 1: return QStringLiteral("XSTK");
-    case 2: return QStringLiteral("SCYK");
-    case 3: return QStringLiteral("TLYK");
-    case 4: return QStringLiteral("JHYK");
-    case 5: return QStringLiteral("HHYK");
-    case 10: return QStringLiteral("CGTK");
-    case 11: return QStringLiteral("XSCK");
-    case 12: return QStringLiteral("SCCK");
-    case 13: return QStringLiteral("LLCK");
-    case 14: return QStringLiteral("JHTK");
-    case 15: return QStringLiteral("JHCK");
-    case 19: return QStringLiteral("CKDB");
-    case 20: return QStringLiteral("KCPD");
-    default: return QString();
-    }
+    const doctypes::DocumentType *t = doctypes::bySign(sign);
+    return t ? QLatin1String(t->prefix) : QString();
 }
 
 QString reserveBillNo(db::Connection &c, int sign, const QDate &day, int *rounds)

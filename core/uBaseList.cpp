@@ -3,7 +3,6 @@
 #include "uBaseEdit.h"
 #include "uFrmPrint.h"
 #include "uFunction.h"
-#include "uMain.h"
 #include "udm.h"
 
 #include "platform/ui/BusyCursor.h"
@@ -459,10 +458,9 @@ void TfrmBaseList::btncloseClick()
 {
     if (!closeQuery())
         return;
-    if (!m_selectmode && dockAction)
-        if (auto *main = qobject_cast<TfrmMain *>(window())) {
-            main->closeDocked(dockAction);  // destroys the tab and this window with it
-            return;
-        }
+    if (!m_selectmode && dockAction) {
+        emit closeRequested();  // the main window takes the tab away, and this window with it
+        return;
+    }
     done(QDialog::Rejected);
 }

@@ -82,6 +82,10 @@ public:
     // false when the user keeps them (No).
     virtual bool closeQuery();
 
+signals:
+    // "关闭" in a docked window: whoever docked it takes it away.
+    void closeRequested();
+
 protected:
     void creationStep() override;  // FormCreate, errors shown
     virtual void FormCreate();

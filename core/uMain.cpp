@@ -321,6 +321,7 @@ void TfrmMain::openDocked(QAction *action, const windows::ListMaker &make)
         w->created();
         w->setSelectmode(false);
         w->dockAction = action;
+        connect(w, &TfrmBaseList::closeRequested, this, [this, action] { closeDocked(action); });
         w->show();
     }
     cxPageControl1->setCurrentWidget(tab);

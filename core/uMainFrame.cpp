@@ -1,6 +1,8 @@
 // The main window's frame: its actions, the menu bar, the toolbars and the navigation bar.
 #include "uMain.h"
 
+#include "DocumentTypes.h"
+
 #include "platform/ui/GlyphIcon.h"
 #include "platform/ui/LargeButtonBar.h"
 #include "platform/ui/NavBar.h"
@@ -20,10 +22,8 @@ QColor pictureColor(const QString &cls)
                                     QStringLiteral("TfrmClearData")};
     if (system.contains(cls) || cls.isEmpty() || cls == QLatin1String("TfrmAbout"))
         return QColor(58, 84, 120);
-    if (cls == QLatin1String("TfrmBill_KCPD") || cls == QLatin1String("TfrmBill_CKDB"))
-        return QColor(142, 68, 173);
-    if (cls.startsWith(QLatin1String("TfrmBill_")))
-        return cls.endsWith(QLatin1String("YK")) ? QColor(39, 156, 76) : QColor(226, 114, 32);
+    if (const doctypes::DocumentType *t = doctypes::byWindowClass(cls))
+        return QColor(QRgb(t->colour));
     if (cls.startsWith(QLatin1String("TfrmReport")))
         return QColor(36, 118, 196);
     return QColor(22, 150, 136);

@@ -1,5 +1,6 @@
 #include "udm.h"
 
+#include "DocumentTypes.h"
 #include "Numbering.h"
 #include "uFunction.h"
 #include "uLogin.h"
@@ -230,7 +231,8 @@ QString TfrmDM::getBillNo(int sign, const QDate &adate) { return numbering::rese
 
 double TfrmDM::getPrice(int sign, int storeId, int goodsId)
 {
-    if (sign >= 10) {
+    const doctypes::DocumentType *type = doctypes::bySign(sign);
+    if (type && type->kind != doctypes::Kind::StockIn) {
         double quantity = 0, amount = 0;
         getGoodsStore(storeId, goodsId, quantity, amount);
         // a stock at or below zero, or a residue that shows as 0, has no average price

@@ -338,7 +338,6 @@ void TfrmBaseBill::FormCreate()
 {
     setWindowTitle(lblTitle->text());
     TfrmBaseList::FormCreate();
-    mainSql = FDQuery1.sql();
     detailSql = fdDetail.sql();
     Fediting = FisFirst = FisLast = FisEmpty = false;
     getCompanyInfo();

@@ -1,13 +1,14 @@
 #pragma once
 // The window of every stock document: the header (one tb_in_out_main row) above, the entry strip
 // in the middle and the lines (tb_in_out_detail rows) in the grid below. Header and lines are
-// cached: nothing reaches the database before "保存". The document types derive from it, fix
-// their sign, title and header editors, and load the newest document of their type.
+// cached: nothing reaches the database before "保存". Its sign picks its row of the document
+// types (core/DocumentTypes.h); the type windows (DocumentTypeWindows.h) derive from it.
 //
 // Files: uBaseBill.cpp (form, header, toolbar states), uBaseBillNavigation.cpp (moves, new, edit,
 // cancel, print, refresh), uBaseBillLines.cpp (entry strip, lines, arithmetic),
 // uBaseBillSave.cpp (checks, save, delete), uBaseBillPickers.cpp (header pickers).
 
+#include "core/DocumentTypes.h"
 #include "core/uBaseList.h"
 
 #include "platform/db/Dataset.h"
@@ -39,7 +40,7 @@ public:
     explicit TfrmBaseBill(QWidget *parent = nullptr);
     ~TfrmBaseBill() override;
 
-    QString mainSql;    // header query, ends in "where 1=1"
+    using TfrmBaseList::mainSql;  // header query, ends in "where 1=1"
     QString detailSql;  // line query, ends in "where 1=1"
     QString billGUID;   // guid of the document to show
     int billID = 0;     // its id; navigation moves relative to it

@@ -96,7 +96,8 @@ int TfrmBaseBill::lineOf(int goodsId) const
 
 int TfrmBaseBill::priceStore() const
 {
-    return (sign <= 9 || sign >= 20) ? headerId(QStringLiteral("in_store_id")) : headerId(QStringLiteral("out_store_id"));
+    const doctypes::DocumentType *t = doctypes::bySign(sign);
+    return (t && t->gives()) ? headerId(QStringLiteral("out_store_id")) : headerId(QStringLiteral("in_store_id"));
 }
 
 bool TfrmBaseBill::noStore() const
@@ -226,31 +227,13 @@ void TfrmBaseBill::cxGrid1DBBandedTableView1Column1PropertiesButtonClick(int dsR
 
 void TfrmBaseBill::fdDetailNewRecord()
 {
-    QString in, out;
-    switch (sign) {
-    case 0: in = QStringLiteral("采购入库"); break;
-    case 1: in = QStringLiteral("销售退货"); break;
-    case 2: in = QStringLiteral("生产入库"); break;
-    case 3: in = QStringLiteral("退料入库"); break;
-    case 4: in = QStringLiteral("借货入库"); break;
-    case 5: in = QStringLiteral("还货入库"); break;
-    case 10: out = QStringLiteral("采购退货"); break;
-    case 11: out = QStringLiteral("销售出库"); break;
-    case 12: out = QStringLiteral("生产退库"); break;
-    case 13: out = QStringLiteral("领料出库"); break;
-    case 14: out = QStringLiteral("借入还出"); break;
-    case 15: out = QStringLiteral("借货出库"); break;
-    case 19:
-        in = QStringLiteral("调拨入库");
-        out = QStringLiteral("调拨出库");
-        break;
-    case 20: in = QStringLiteral("库存盘点"); break;
-    default: return;
-    }
-    if (!in.isEmpty())
-        fdDetail.setValue(QStringLiteral("in_reason"), in);
-    if (!out.isEmpty())
-        fdDetail.setValue(QStringLiteral("out_reason"), out);
+    const doctypes::DocumentType *t = doctypes::bySign(sign);
+    if (!t)
+        return;
+    if (t->inReason)
+        fdDetail.setValue(QStringLiteral("in_reason"), QString::fromUtf8(t->inReason));
+    if (t->outReason)
+        fdDetail.setValue(QStringLiteral("out_reason"), QString::fromUtf8(t->outReason));
 }
 
 // quantity or price set: amount = price x quantity

@@ -25,21 +25,28 @@ bool TfrmBaseBill::verification()
     const int in = headerId(QStringLiteral("in_store_id"));
     const int out = headerId(QStringLiteral("out_store_id"));
     QString text;
-    if (sign <= 9) {
+    const doctypes::DocumentType *type = doctypes::bySign(sign);
+    switch (type ? type->kind : doctypes::Kind::StockIn) {
+    case doctypes::Kind::StockIn:
         if (in == 0)
             text = QStringLiteral("请输入进货仓库!");
-    } else if (sign <= 18) {
+        break;
+    case doctypes::Kind::StockOut:
         if (out == 0)
             text = QStringLiteral("请输入出货仓库!");
-    } else if (sign == 19) {
+        break;
+    case doctypes::Kind::Transfer:
         if (in == 0)
             text = QStringLiteral("请输入调入仓库!");
         else if (out == 0)
             text = QStringLiteral("请输入调出仓库!");
         else if (out == in)
             text = QStringLiteral("调出仓库不能与调入仓库相同!");
-    } else if (in == 0) {
-        text = QStringLiteral("请输入盘点仓库!");
+        break;
+    case doctypes::Kind::Count:
+        if (in == 0)
+            text = QStringLiteral("请输入盘点仓库!");
+        break;
     }
     if (text.isEmpty() && (!fdDetail.active() || fdDetail.isEmpty()))
         text = QStringLiteral("请输入货品!");
@@ -54,8 +61,8 @@ bool TfrmBaseBill::verification()
 // short line answered No stops the save.
 bool TfrmBaseBill::checkStore()
 {
-    const int docSign = FDQuery1.field(QStringLiteral("sign")).asInteger();
-    if (!((docSign >= 10 && docSign <= 16) || docSign == 19))
+    const doctypes::DocumentType *type = doctypes::bySign(FDQuery1.field(QStringLiteral("sign")).asInteger());
+    if (!type || !type->asksStock())
         return true;
     const int store = headerId(QStringLiteral("out_store_id"));
     if (store == 0)
@@ -64,11 +71,10 @@ bool TfrmBaseBill::checkStore()
     // what the stored version of this document moved in that warehouse, per goods
     QHash<int, double> own;
     const db::Result stored = c.query(
-        QStringLiteral("select d.goods_id, sum(case when h.sign between 10 and 18 then if(h.out_store_id=%1, -d.quantity, 0) "
-                       "when h.sign=19 then if(h.in_store_id=%1, d.quantity, 0) - if(h.out_store_id=%1, d.quantity, 0) "
-                       "else if(h.in_store_id=%1, d.quantity, 0) end) "
+        QStringLiteral("select d.goods_id, sum(%2if(h.out_store_id=%1, -d.quantity, 0)) "
                        "from tb_in_out_detail d join tb_in_out_main h on h.guid=d.guid where h.guid=? group by d.goods_id")
-            .arg(store),
+            .arg(store)
+            .arg(type->takes() ? QStringLiteral("if(h.in_store_id=%1, d.quantity, 0) + ").arg(store) : QString()),
         {FDQuery1.field(QStringLiteral("guid")).asString()});
     for (int r = 0; r < stored.rowCount(); ++r)
         own.insert(stored.value(r, 0).toInt(), stored.value(r, 1).toDouble());

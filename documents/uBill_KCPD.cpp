@@ -12,12 +12,8 @@
 #include <QLabel>
 #include <QPushButton>
 
-TfrmBill_KCPD::TfrmBill_KCPD(QWidget *parent) : TfrmBaseBill(parent)
+TfrmBill_KCPD::TfrmBill_KCPD(QWidget *parent) : TfrmTypeBill(20, parent)
 {
-    setObjectName(QStringLiteral("frmBill_KCPD"));
-    lblTitle->setText(QStringLiteral("库存盘点"));
-    showHeaderEditors({{cxDBButtonEdit3, QStringLiteral("盘点仓：")}});
-
     // the strip: counted quantity and amount, Enter in them adds nothing
     lblQuantity->setText(QStringLiteral("实际数量"));
     edQuantity->setProperty("handlesEnter", false);
@@ -67,26 +63,13 @@ TfrmBill_KCPD::TfrmBill_KCPD(QWidget *parent) : TfrmBaseBill(parent)
 
 void TfrmBill_KCPD::FormCreate()
 {
-    TfrmBaseBill::FormCreate();
+    TfrmTypeBill::FormCreate();
     const int quantity = fdDetail.addField(QStringLiteral("quantity")).decimals;
     const int amount = fdDetail.addField(QStringLiteral("amount")).decimals;
     fdDetail.addField(QStringLiteral("page_quantity")).decimals = quantity;
     fdDetail.addField(QStringLiteral("real_quantity")).decimals = quantity;
     fdDetail.addField(QStringLiteral("page_amount")).decimals = amount;
     fdDetail.addField(QStringLiteral("real_amount")).decimals = amount;
-}
-
-void TfrmBill_KCPD::init()
-{
-    TfrmBaseBill::init();
-    newestOfType(20);
-    sign = 20;
-}
-
-void TfrmBill_KCPD::opendata()
-{
-    TfrmBaseBill::opendata();
-    openBill();
 }
 
 // ---- entry
@@ -134,7 +117,7 @@ void TfrmBill_KCPD::cxTextEdit4PropertiesButtonClick()
 {
     if (!FDQuery1.active() || FDQuery1.isEmpty() || noCountedStore())
         return;
-    TfrmBaseBill::cxTextEdit4PropertiesButtonClick();
+    TfrmTypeBill::cxTextEdit4PropertiesButtonClick();
 }
 
 void TfrmBill_KCPD::edBarcodeKeyPress()

@@ -3,14 +3,12 @@
 // entered, the counted quantity and amount, and as its own quantity and amount the signed
 // differences, which the server adds to the counted warehouse. No stock check at save.
 
-#include "uBaseBill.h"
+#include "DocumentTypeWindows.h"
 
-class TfrmBill_KCPD : public TfrmBaseBill {
+class TfrmBill_KCPD : public TfrmTypeBill {
     Q_OBJECT
 public:
     explicit TfrmBill_KCPD(QWidget *parent = nullptr);
-    void init() override;
-    void opendata() override;
 
     ui::CalcEdit *edamount;  // "实际金额"
     int colPageQuantity, colPageAmount, colRealQuantity, colRealAmount;

@@ -1,5 +1,6 @@
 #include "TfrmReportFindBill.h"
 
+#include "core/DocumentTypes.h"
 #include "core/WindowCatalog.h"
 #include "core/uBaseEdit.h"
 #include "core/udm.h"
@@ -16,31 +17,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <memory>
-
-namespace {
-
-struct BillType {
-    int sign;
-    const char *item;  // text in the check list
-    const char *code;  // window code
-};
-// The check list's order; the types without a window have no entry.
-const BillType billTypes[] = {
-    {0, "采购入库", "CGYK"},  {1, "销售退货", "XSYK"},  {2, "生产入库", "SCYK"},  {3, "退料入库", "LLYK"},
-    {4, "借货入库", "JHYK"},  {5, "借出还入", "HHYK"},  {10, "采购退货", "CGTK"}, {11, "销售出库", "XSCK"},
-    {12, "生产出库", "SCCK"}, {13, "领料出库", "LLCK"}, {14, "借入还出", "HHCK"}, {15, "借货出库", "JHCK"},
-    {19, "仓库调拨", "CKDB"}, {20, "库存盘点", "KCPD"},
-};
-
-const BillType *typeOf(int sign)
-{
-    for (const BillType &t : billTypes)
-        if (t.sign == sign)
-            return &t;
-    return nullptr;
-}
-
-}  // namespace
 
 TfrmReportFindBill::TfrmReportFindBill(QWidget *parent) : TfrmBaseReport(parent)
 {
@@ -75,8 +51,8 @@ TfrmReportFindBill::TfrmReportFindBill(QWidget *parent) : TfrmBaseReport(parent)
 
     cxCheckListBox1 = new QListWidget(this);
     cxCheckListBox1->setObjectName(QStringLiteral("cxCheckListBox1"));
-    for (const BillType &t : billTypes) {
-        auto *item = new QListWidgetItem(QString::fromUtf8(t.item), cxCheckListBox1);
+    for (const doctypes::DocumentType &t : doctypes::all()) {
+        auto *item = new QListWidgetItem(QString::fromUtf8(t.title), cxCheckListBox1);
         item->setData(Qt::UserRole, t.sign);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
@@ -118,16 +94,8 @@ TfrmReportFindBill::TfrmReportFindBill(QWidget *parent) : TfrmBaseReport(parent)
 
 QString TfrmReportFindBill::signText(int sign)
 {
-    if (sign == 5)
-        return QStringLiteral("还货入库");
-    const BillType *t = typeOf(sign);
-    return t ? QString::fromUtf8(t->item) : QString();
-}
-
-QString TfrmReportFindBill::billCode(int sign)
-{
-    const BillType *t = typeOf(sign);
-    return t ? QLatin1String(t->code) : QString();
+    const doctypes::DocumentType *t = doctypes::bySign(sign);
+    return t ? QString::fromUtf8(t->foundText) : QString();
 }
 
 // ---- the department box and the type check list
@@ -213,10 +181,10 @@ void TfrmReportFindBill::btnViewDetailClick()
 {
     if (!FDQuery1.active() || FDQuery1.isEmpty())
         return;
-    const QString code = billCode(FDQuery1.field(QStringLiteral("sign")).asInteger());
-    if (code.isEmpty())
+    const doctypes::DocumentType *type = doctypes::bySign(FDQuery1.field(QStringLiteral("sign")).asInteger());
+    if (!type)
         return;
-    const windows::ListMaker make = windows::listMaker(QStringLiteral("TfrmBill_") + code);
+    const windows::ListMaker make = windows::listMaker(type->windowClass());
     if (!make)
         return;
     std::unique_ptr<TfrmBaseList> w(make(this));

@@ -21,8 +21,6 @@ public:
 
     // Text of a document type as the search lists it; empty for a type without a window.
     static QString signText(int sign);
-    // The window code of a document type ("CGYK" ... "KCPD"); empty for a type without a window.
-    static QString billCode(int sign);
     // The type condition: the ticked types in list order and 1000, which no type has.
     QString getSignFilter() const;
 

@@ -5,6 +5,7 @@ int runFunctionsTests(int argc, char **argv);
 int runSecretsTests(int argc, char **argv);
 int runDataModuleTests(int argc, char **argv);
 int runNumberingTests(int argc, char **argv);
+int runDocumentTypesTests(int argc, char **argv);
 int runLoginTests(int argc, char **argv);
 int runStartupTests(int argc, char **argv);
 
@@ -16,6 +17,7 @@ int main(int argc, char **argv)
     failed += runSecretsTests(argc, argv);
     failed += runDataModuleTests(argc, argv);
     failed += runNumberingTests(argc, argv);
+    failed += runDocumentTypesTests(argc, argv);
     failed += runLoginTests(argc, argv);
     failed += runStartupTests(argc, argv);
     return failed;
