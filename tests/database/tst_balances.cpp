@@ -216,15 +216,18 @@ private slots:
                            QStringLiteral("call sp_bill_lines_begin()"),
                            QStringLiteral("insert into tmp_bill_lines (op, id, goods_id, quantity, amount) values ('D', {20}, null, null, null)"),
                            QStringLiteral("call sp_save_bill_lines((select guid from tb_in_out_main where sign=20))")};
-        QTest::newRow("lines saved set-based: back-dated, dated ahead, undated, two headers")
+        QTest::newRow("lines saved set-based: back-dated, dated ahead, undated, two documents in one call")
             << QStringList{QStringLiteral("insert into tb_in_out_main (create_date, sign, in_store_id, out_store_id, guid) values "
                                           "('2023-02-01 00:00:00', 0, 1, null, 'OLD'), ('2029-06-30 10:00:00', 11, null, 2, 'NEW'), "
                                           "(null, 0, 1, null, 'ND'), ('2024-03-11 09:00:00', 0, 1, null, 'TWO'), "
-                                          "('2024-03-12 09:00:00', 11, null, 2, 'TWO')"),
+                                          "('2024-03-12 09:00:00', 11, null, 2, 'TWOB')"),
                            QStringLiteral("call sp_bill_lines_begin()"),
                            QStringLiteral("insert into tmp_bill_lines (op, goods_id, quantity, amount) values ('I', 2, 9, 90), ('I', 3, 1, 1)"),
                            QStringLiteral("call sp_save_bill_lines('OLD')"), QStringLiteral("call sp_save_bill_lines('NEW')"),
-                           QStringLiteral("call sp_save_bill_lines('ND')"), QStringLiteral("call sp_save_bill_lines('TWO')"),
+                           QStringLiteral("call sp_save_bill_lines('ND')"), QStringLiteral("call sp_bill_lines_begin()"),
+                           QStringLiteral("insert into tmp_bill_lines (op, guid, goods_id, quantity, amount) values "
+                                          "('I', 'TWOB', 2, 1, 10), ('I', 'TWO', 2, 9, 90), ('I', 'TWOB', 3, 2, 20), ('I', 'TWO', 1, 1, 1)"),
+                           QStringLiteral("call sp_save_bill_lines(null)"),
                            QStringLiteral("call sp_bill_lines_begin()"),
                            QStringLiteral("insert into tmp_bill_lines (op, id, goods_id, quantity, amount) "
                                           "select 'D', id, null, null, null from tb_in_out_detail where guid='OLD' and goods_id=2"),
