@@ -759,21 +759,21 @@ END$$
 -- A line's create_date is its document's date (the first header of its guid): lines of a goods
 -- in a period are found by the index on goods and date.
 -- The line triggers leave lines written by sp_save_bill_lines to it: inside a set-based statement
--- of this connection, which holds a row of tb_stock_setwise. They look only while @stock_setwise is
--- set, which spares the look-up elsewhere: a session that sets it still finds no row.
+-- of this connection, which holds a row of tb_stock_setwise.
 CREATE TRIGGER tr_detail_bi BEFORE INSERT ON tb_in_out_detail FOR EACH ROW
-  IF (@stock_setwise IS NULL OR NOT EXISTS (SELECT 1 FROM tb_stock_setwise WHERE connection_id = CONNECTION_ID())) THEN
+  IF NOT EXISTS (SELECT 1 FROM tb_stock_setwise WHERE connection_id = CONNECTION_ID()) THEN
     SET NEW.create_date = (SELECT h.create_date FROM tb_in_out_main h WHERE h.guid = NEW.guid ORDER BY h.id LIMIT 1);
   END IF$$
 
 CREATE TRIGGER tr_detail_ai AFTER INSERT ON tb_in_out_detail FOR EACH ROW
-  IF (@stock_setwise IS NULL OR NOT EXISTS (SELECT 1 FROM tb_stock_setwise WHERE connection_id = CONNECTION_ID())) THEN
+  IF NOT EXISTS (SELECT 1 FROM tb_stock_setwise WHERE connection_id = CONNECTION_ID()) THEN
     CALL sp_stock_headers(1, NEW.guid, NEW.goods_id, NEW.quantity, NEW.amount);
   END IF$$
 
 CREATE TRIGGER tr_detail_bu BEFORE UPDATE ON tb_in_out_detail FOR EACH ROW
 BEGIN
-  IF (NOT (NEW.guid <=> OLD.guid) OR NOT (NEW.create_date <=> OLD.create_date)) AND (@stock_setwise IS NULL OR NOT EXISTS (SELECT 1 FROM tb_stock_setwise WHERE connection_id = CONNECTION_ID())) THEN
+  IF (NOT (NEW.guid <=> OLD.guid) OR NOT (NEW.create_date <=> OLD.create_date))
+     AND NOT EXISTS (SELECT 1 FROM tb_stock_setwise WHERE connection_id = CONNECTION_ID()) THEN
     SET NEW.create_date = (SELECT h.create_date FROM tb_in_out_main h WHERE h.guid = NEW.guid ORDER BY h.id LIMIT 1);
   END IF;
 END$$
@@ -781,7 +781,7 @@ END$$
 CREATE TRIGGER tr_detail_au AFTER UPDATE ON tb_in_out_detail FOR EACH ROW
 BEGIN
   IF NOT (NEW.guid <=> OLD.guid AND NEW.goods_id <=> OLD.goods_id AND NEW.quantity <=> OLD.quantity
-          AND NEW.amount <=> OLD.amount) AND (@stock_setwise IS NULL OR NOT EXISTS (SELECT 1 FROM tb_stock_setwise WHERE connection_id = CONNECTION_ID())) THEN
+          AND NEW.amount <=> OLD.amount) AND NOT EXISTS (SELECT 1 FROM tb_stock_setwise WHERE connection_id = CONNECTION_ID()) THEN
     CALL sp_stock_headers(-1, OLD.guid, OLD.goods_id, OLD.quantity, OLD.amount);
     CALL sp_stock_headers(1, NEW.guid, NEW.goods_id, NEW.quantity, NEW.amount);
   END IF;
@@ -790,7 +790,7 @@ END$$
 -- The delete triggers leave the balances alone inside the clearing (sp_clear_data), which makes
 -- them again from what stays in the same statement, and inside sp_save_bill_lines.
 CREATE TRIGGER tr_detail_ad AFTER DELETE ON tb_in_out_detail FOR EACH ROW
-  IF (@stock_setwise IS NULL OR NOT EXISTS (SELECT 1 FROM tb_stock_setwise WHERE connection_id = CONNECTION_ID())) THEN
+  IF NOT EXISTS (SELECT 1 FROM tb_stock_setwise WHERE connection_id = CONNECTION_ID()) THEN
     CALL sp_stock_headers(-1, OLD.guid, OLD.goods_id, OLD.quantity, OLD.amount);
   END IF$$
 
@@ -839,7 +839,7 @@ BEGIN
 END$$
 
 CREATE TRIGGER tr_main_ad AFTER DELETE ON tb_in_out_main FOR EACH ROW
-  IF (@stock_setwise IS NULL OR NOT EXISTS (SELECT 1 FROM tb_stock_setwise WHERE connection_id = CONNECTION_ID())) THEN
+  IF NOT EXISTS (SELECT 1 FROM tb_stock_setwise WHERE connection_id = CONNECTION_ID()) THEN
     CALL sp_stock_lines(-1, OLD.guid, OLD.sign, OLD.in_store_id, OLD.out_store_id, OLD.create_date);
   END IF$$
 
@@ -857,7 +857,7 @@ BEGIN
 END$$
 
 CREATE TRIGGER tr_store_begin_ad AFTER DELETE ON tb_store_begin FOR EACH ROW
-  IF (@stock_setwise IS NULL OR NOT EXISTS (SELECT 1 FROM tb_stock_setwise WHERE connection_id = CONNECTION_ID())) THEN
+  IF NOT EXISTS (SELECT 1 FROM tb_stock_setwise WHERE connection_id = CONNECTION_ID()) THEN
     CALL sp_stock_begin(-1, OLD.store_id, OLD.goods_id, OLD.quantity, OLD.amount);
   END IF$$
 
@@ -979,7 +979,6 @@ BEGIN
   DECLARE v_rebuild BOOL DEFAULT p_store_begin OR p_bill;
   IF v_rebuild THEN
     INSERT INTO tb_stock_setwise (connection_id) VALUES (CONNECTION_ID());
-    SET @stock_setwise = 1;
   END IF;
   IF p_store THEN DELETE FROM tb_store; END IF;
   IF p_depart THEN DELETE FROM tb_depart; END IF;
@@ -999,7 +998,6 @@ BEGIN
   IF v_rebuild THEN
     CALL sp_stock_rebuild();
     DELETE FROM tb_stock_setwise WHERE connection_id = CONNECTION_ID();
-    SET @stock_setwise = NULL;
   END IF;
   RETURN 1;
 END$$
@@ -1101,7 +1099,6 @@ BEGIN
   ) ENGINE=MEMORY;
 
   INSERT INTO tb_stock_setwise (connection_id) VALUES (CONNECTION_ID());
-  SET @stock_setwise = 1;
 
   -- what the stored lines changed moved, then the changes, one statement each
   IF v_old > 0 THEN
@@ -1131,7 +1128,6 @@ BEGIN
   INSERT INTO tmp_stock_lines (dir, guid, goods_id, quantity, amount)
   SELECT 1, IFNULL(guid, p_guid), goods_id, quantity, amount FROM tmp_bill_lines WHERE op IN ('I', 'U');
   DELETE FROM tb_stock_setwise WHERE connection_id = CONNECTION_ID();
-  SET @stock_setwise = NULL;
 
   -- what they move per warehouse, goods and day, under every header of their guid, as sp_stock_line
   CREATE TEMPORARY TABLE tmp_stock_delta (
