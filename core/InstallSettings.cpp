@@ -66,6 +66,8 @@ QString userConfigFile(const QString &name)
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/zelvo/") + name;
 }
 
+QString shortDateFile() { return userConfigFile(QStringLiteral("locale.ini")); }
+
 void InstallSettings::exportToEnvironment(const db::ConnectOptions &o)
 {
     qputenv("ZELVO_DB_HOST", o.host.toUtf8());

@@ -30,3 +30,5 @@ struct InstallSettings {
 // A file of the current user's that both programs share (login.key, locale.ini), in the user's
 // configuration folder.
 QString userConfigFile(const QString &name);
+// The user's short date format: the launcher writes it there, the client's date displays follow it.
+QString shortDateFile();

@@ -6,8 +6,10 @@
 #include "uMain.h"
 #include "udm.h"
 
+#include "platform/ui/BusyCursor.h"
 #include "platform/ui/DBEditors.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/OuterSize.h"
 #include "platform/ui/Prompter.h"
 
 #include <QAction>
@@ -177,6 +179,7 @@ void TfrmBaseList::FormShow()
         setAutoWidthCaption();
     };
     try {
+        ui::BusyCursor busy;
         opendata();
     } catch (...) {
         sizing();
@@ -202,7 +205,7 @@ void TfrmBaseList::setSelectmode(bool on)
     m_selectAction->setVisible(on);
     cxGrid1->setEditable(on ? FDQuery1.editing() : true);
     if (on)
-        resize(800, 600);
+        ui::setOuterSize(this, QSize(800, 600));
 }
 
 // ---- rights and log
@@ -352,6 +355,9 @@ void TfrmBaseList::btnNewClick()
         FDQuery1.append();
         writeLog(QStringLiteral("新增"));
     });
+    // typing goes into the new row at once
+    if (FDQuery1.state() == db::Dataset::Insert)
+        cxGrid1->editFirstCell();
 }
 
 void TfrmBaseList::btnEditClick()
@@ -414,7 +420,13 @@ void TfrmBaseList::btnCancelClick()
 
 void TfrmBaseList::btnPrintClick() { runStep(this, [this] { TfrmPrint::printFrom(this, windowTitle(), &FDQuery1, cxGrid1); }); }
 
-void TfrmBaseList::btnRefreshClick() { runStep(this, [this] { FDQuery1.refresh(); }); }
+void TfrmBaseList::btnRefreshClick()
+{
+    runStep(this, [this] {
+        ui::BusyCursor busy;
+        FDQuery1.refresh();
+    });
+}
 
 void TfrmBaseList::btnAutoWidthClick()
 {
@@ -433,13 +445,20 @@ void TfrmBaseList::btnSelectClick()
     done(QDialog::Accepted);
 }
 
+bool TfrmBaseList::closeQuery()
+{
+    if (!FDQuery1.editing())
+        return true;
+    if (!askYesNo(this, QStringLiteral("关闭确认"), QStringLiteral("数据已修改，尚未保存，确定要退出吗？")))
+        return false;
+    runStep(this, [this] { FDQuery1.cancel(); });
+    return true;
+}
+
 void TfrmBaseList::btncloseClick()
 {
-    if (FDQuery1.editing()) {
-        if (!askYesNo(this, QStringLiteral("关闭确认"), QStringLiteral("数据已修改，尚未保存，确定要退出吗？")))
-            return;
-        runStep(this, [this] { FDQuery1.cancel(); });
-    }
+    if (!closeQuery())
+        return;
     if (!m_selectmode && dockAction)
         if (auto *main = qobject_cast<TfrmMain *>(window())) {
             main->closeDocked(dockAction);  // destroys the tab and this window with it

@@ -54,6 +54,9 @@ public:
     QToolButton *btnexport, *btnPrint, *btnRefresh, *btnAutoWidth, *btnSelect, *btnclose;
     static const QString SaveDialog1Filter;      // "XLS|*.xls|CSV|*.csv|XLSX|*.xlsx"
     static const QString SaveDialog1DefaultExt;  // "xls"
+    // Where the export dialog opens: the folder of the last export of this run, at first the
+    // user's documents folder (the home folder when there is none).
+    static QString exportFolder();
 
     virtual void opendata() {}
 
@@ -73,6 +76,11 @@ public slots:
     virtual void btnAutoWidthClick();
     virtual void btnSelectClick();
     virtual void btncloseClick();
+
+public:
+    // Before the window goes: when it holds unsaved changes, asks "关闭确认" and on Yes drops them;
+    // false when the user keeps them (No).
+    virtual bool closeQuery();
 
 protected:
     void creationStep() override;  // FormCreate, errors shown

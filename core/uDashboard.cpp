@@ -393,5 +393,5 @@ void TfrmDashboard::FormResize()
         v->setGeometry(x, 0, qMax(0, chartW), qMax(0, rowH));
         x += chartW + 5;
     }
-    chartGoodsStore->setGeometry(0, gridsTop + rowH, w, qMax(0, h - gridsTop - rowH));
+    chartGoodsStore->setGeometry(0, gridsTop + rowH, w, qMax(0, rowH));
 }

@@ -1,5 +1,6 @@
 #include "uMain.h"
 
+#include "InstallSettings.h"
 #include "uAbout.h"
 #include "uBaseEdit.h"
 #include "uBaseList.h"
@@ -7,11 +8,13 @@
 #include "uFunction.h"
 #include "udm.h"
 
+#include "platform/os/ShortDateFormat.h"
 #include "platform/ui/LargeButtonBar.h"
 #include "platform/ui/NavBar.h"
 #include "platform/ui/Texts.h"
 
 #include <QAbstractItemView>
+#include <algorithm>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -115,7 +118,8 @@ void TfrmMain::FormCreate()
 {
     // the widgets' own texts in Chinese
     ui::loadWidgetTexts(getAppPath() + QStringLiteral("DevChs.ini"));
-    ui::loadQtChineseTexts();
+    // the dates shown in the user's short date format, which the launcher sets
+    os::setShortDateFormat(os::userShortDateFormat(shortDateFile()));
     Timer1Timer();
 }
 
@@ -154,13 +158,35 @@ void TfrmMain::FormShow()
 
 void TfrmMain::userLogin()
 {
-    if (frmDM)
-        frmDM->doLogin();
+    const bool signedIn = frmDM && frmDM->doLogin();
     if (frmDM && frmDM->user) {
         m_panels[0]->setText(QStringLiteral("当前用户:") + frmDM->user->name);
         m_panels[2]->setText(QStringLiteral("用户角色:") + frmDM->user->role_name);
+        if (signedIn)
+            closeUnreadable();
     } else {
         close();
+    }
+}
+
+void TfrmMain::closeUnreadable()
+{
+    // the windows open stay, but not those the new role may not read (asked first, as their 关闭 asks)
+    QList<QAction *> actions = m_docked.keys();
+    std::sort(actions.begin(), actions.end(), [this](QAction *a, QAction *b) {
+        return cxPageControl1->indexOf(m_docked.value(a)) < cxPageControl1->indexOf(m_docked.value(b));
+    });
+    for (QAction *action : std::as_const(actions)) {
+        if (frmDM->checkUserRight(action->text(), QStringLiteral("can_read")))
+            continue;
+        QWidget *tab = m_docked.value(action);
+        auto *w = tab ? tab->findChild<TfrmBaseList *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+        if (w) {
+            cxPageControl1->setCurrentWidget(tab);
+            if (!w->closeQuery())
+                continue;
+        }
+        closeDocked(action);
     }
 }
 

@@ -91,6 +91,7 @@ private:
     void FormDestroy();
     bool FormKeyPress(QWidget *receiver);
     void userLogin();
+    void closeUnreadable();
     void Timer1Timer();
 
     void makeActions();

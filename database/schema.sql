@@ -268,6 +268,7 @@ CREATE TABLE update_list (
   filepath varchar(255) DEFAULT NULL,
   downurl varchar(255) DEFAULT NULL,
   sha256 char(64) DEFAULT NULL,
+  executable tinyint(1) NOT NULL DEFAULT 0,
   PRIMARY KEY (id)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 

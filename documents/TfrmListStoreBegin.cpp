@@ -8,6 +8,7 @@
 #include "masterdata/uListStore.h"
 
 #include "platform/ui/Grid.h"
+#include "platform/ui/OuterSize.h"
 
 #include <QDateTime>
 #include <tuple>
@@ -217,7 +218,7 @@ void TfrmListStoreBegin::cxGrid1DBBandedTableView1Column1PropertiesButtonClick(i
     runStep(this, [&] {
         std::unique_ptr<TfrmListGoods> picker(TfrmBaseForm::create<TfrmListGoods>(this));
         picker->setSelectmode(true);
-        picker->resize(1200, 800);
+        ui::setOuterSize(picker.get(), QSize(1200, 800));
         // the picker's current row only, not its ticks
         if (picker->exec() != QDialog::Accepted || picker->selectId == 0 || !editRow(dsRow))
             return;

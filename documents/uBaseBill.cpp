@@ -2,6 +2,7 @@
 // toolbar by the window's state.
 #include "uBaseBill.h"
 
+#include "core/uFunction.h"
 #include "core/udm.h"
 
 #include "platform/ui/DBEditors.h"
@@ -375,14 +376,19 @@ void TfrmBaseBill::getCompanyInfo()
     } numbers[] = {{"quantity", "quantity_size", 1}, {"price", "price_size", 2}, {"amount", "amount_size", 3}};
     for (const auto &n : numbers) {
         db::Field &f = fdDetail.addField(QString::fromLatin1(n.field));
-        f.decimals = decimals(n.column);
+        f.decimals = m_decimals[n.kind] = decimals(n.column);
         const int kind = n.kind;
-        f.OnNormalize = [kind](const QVariant &v) {
+        f.OnNormalize = [this, kind](const QVariant &v) {
             bool ok = false;
             const double d = v.toDouble(&ok);
-            return ok && frmDM ? QVariant(frmDM->formatFloat(d, kind)) : v;
+            return ok ? QVariant(formatFloat(d, kind)) : v;
         };
     }
+}
+
+double TfrmBaseBill::formatFloat(double val, int flag) const
+{
+    return roundDecimals(flag >= 1 && flag <= 3 ? m_decimals[flag] : 0, val);
 }
 
 void TfrmBaseBill::newestOfType(int typeSign)

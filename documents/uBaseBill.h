@@ -60,6 +60,9 @@ public:
     void setButton();
     void setInputType();
     void getCompanyInfo();
+    // val rounded to the company's decimals of its kind as they were when the window was made
+    // (flag 1 quantity, 2 price, 3 amount, else whole): a change of them meanwhile changes nothing here
+    double formatFloat(double val, int flag) const;
     bool verification();
     bool checkStore();
 
@@ -109,6 +112,9 @@ public slots:
     void btnCancelClick() override;
     void btnPrintClick() override;
     void btnRefreshClick() override;
+    // A document being changed (header or lines) asks first; on Yes it is cancelled (its new number
+    // given back).
+    bool closeQuery() override;
 
     // Header pickers.
     void cxDBButtonEdit1PropertiesButtonClick();
@@ -200,6 +206,7 @@ private:
     bool m_inNewRecord = false;
     QString m_unconfirmedGuid;    // a save whose commit was sent and not confirmed, and its stamp
     qint64 m_unconfirmedStamp = 0;
+    int m_decimals[4] = {0, 0, 0, 0};  // by flag, read by getCompanyInfo
     bool m_inArithmetic = false;  // one rule of the line arithmetic is setting a field
     bool m_enterInstalled = false;
 };

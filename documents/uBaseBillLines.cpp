@@ -278,7 +278,7 @@ void TfrmBaseBill::fdDetailamountValidate()
     const double q = fdDetail.field(QStringLiteral("quantity")).asFloat();
     if (q == 0)
         return;
-    const double p = frmDM->formatFloat(fdDetail.field(QStringLiteral("amount")).asFloat() / q, 2);
+    const double p = formatFloat(fdDetail.field(QStringLiteral("amount")).asFloat() / q, 2);
     const db::Field &price = fdDetail.field(QStringLiteral("price"));
     if (!price.isNull() && price.asFloat() == p)
         return;

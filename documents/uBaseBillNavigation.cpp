@@ -164,6 +164,16 @@ void TfrmBaseBill::btnEditClick()
 
 // ---- cancel: drops every pending change and gives back a number that no stored document uses
 
+bool TfrmBaseBill::closeQuery()
+{
+    if (!editing())
+        return true;
+    if (!askYesNo(this, QStringLiteral("关闭确认"), QStringLiteral("数据已修改，尚未保存，确定要退出吗？")))
+        return false;
+    btnCancelClick();
+    return true;
+}
+
 void TfrmBaseBill::btnCancelClick()
 {
     cxGrid1->commitEditor();

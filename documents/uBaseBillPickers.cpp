@@ -11,6 +11,8 @@
 #include "masterdata/uListEmployee.h"
 #include "masterdata/uListStore.h"
 
+#include "platform/ui/OuterSize.h"
+
 #include <memory>
 
 namespace {
@@ -100,7 +102,7 @@ static std::unique_ptr<TfrmBaseList> catalogPicker(QWidget *owner, const char *c
         return nullptr;
     std::unique_ptr<TfrmBaseList> p(make(owner));
     p->setSelectmode(true);
-    p->resize(1200, 800);
+    ui::setOuterSize(p.get(), QSize(1200, 800));
     return p;
 }
 

@@ -6,6 +6,7 @@
 #include "core/uFunction.h"
 #include "core/udm.h"
 
+#include "platform/ui/BusyCursor.h"
 #include "platform/ui/DBEditors.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Prompter.h"
@@ -272,6 +273,7 @@ void TfrmBaseBill::btnSaveClick()
     QString error;
     bool started = false;
     try {
+        ui::BusyCursor busy;
         db::runTransaction(
             c,
             [&] {

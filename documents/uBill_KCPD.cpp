@@ -52,6 +52,8 @@ TfrmBill_KCPD::TfrmBill_KCPD(QWidget *parent) : TfrmBaseBill(parent)
     colPageAmount = add("colPageAmount", QStringLiteral("帐面金额"), "page_amount", true, afterUnit + 1);
     colRealQuantity = add("colRealQuantity", QStringLiteral("实际数量"), "real_quantity", false, afterUnit + 2);
     colRealAmount = add("colRealAmount", QStringLiteral("实际金额"), "real_amount", false, afterUnit + 3);
+    cxGrid1->column(colGoodsNo).footerFormat = QStringLiteral("合计：总共0笔");
+    cxGrid1->column(colGoodsNo).width = 140;  // wide enough for its footer
     cxGrid1->column(colQuantity).caption = QStringLiteral("盈亏数量");
     cxGrid1->column(colAmount).caption = QStringLiteral("盈亏金额");
     for (int c : {colQuantity, colPrice, colAmount}) {
@@ -172,6 +174,6 @@ void TfrmBill_KCPD::edQuantityKeyPress() {}
 void TfrmBill_KCPD::fdDetailBeforePost()
 {
     auto number = [this](const char *field) { return fdDetail.field(QString::fromLatin1(field)).asFloat(); };
-    fdDetail.setValue(QStringLiteral("quantity"), frmDM->formatFloat(number("real_quantity") - number("page_quantity"), 1));
-    fdDetail.setValue(QStringLiteral("amount"), frmDM->formatFloat(number("real_amount") - number("page_amount"), 3));
+    fdDetail.setValue(QStringLiteral("quantity"), formatFloat(number("real_quantity") - number("page_quantity"), 1));
+    fdDetail.setValue(QStringLiteral("amount"), formatFloat(number("real_amount") - number("page_amount"), 3));
 }

@@ -59,7 +59,7 @@ UpdaterSetup UpdaterSetup::standard()
     s.database = settings.connectOptions();
     s.maxFileBytes = qint64(settings.updateMaxFileMb) << 20;
     s.fileDeadlineMs = qint64(settings.updateFileMinutes) * 60 * 1000;
-    s.localeFile = userConfigFile(QStringLiteral("locale.ini"));
+    s.localeFile = shortDateFile();
     return s;
 }
 
@@ -149,6 +149,7 @@ bool TUpdater::run()
         const int cPath = list.indexOf(QStringLiteral("filepath"));
         const int cUrl = list.indexOf(QStringLiteral("downurl"));
         const int cSha = list.indexOf(QStringLiteral("sha256"));
+        const int cExec = list.indexOf(QStringLiteral("executable"));
         auto text = [&](int row, int col) { return col < 0 ? QString() : list.value(row, col).toString(); };
 
         emit rowsStarted(list.rowCount());
@@ -156,7 +157,8 @@ bool TUpdater::run()
         m_http = http.get();
         for (int row = 0; row < list.rowCount(); ++row) {
             const QDateTime modifyTime = cTime < 0 ? QDateTime() : list.value(row, cTime).toDateTime();
-            updateRow(text(row, cFile), modifyTime, text(row, cPath), text(row, cUrl), text(row, cSha));
+            const bool executable = cExec >= 0 && list.value(row, cExec).toBool();
+            updateRow(text(row, cFile), modifyTime, text(row, cPath), text(row, cUrl), text(row, cSha), executable);
             emit rowDone(row + 1);
             processEvents();
         }
@@ -175,7 +177,7 @@ bool TUpdater::run()
 }
 
 void TUpdater::updateRow(const QString &fileName, const QDateTime &modifyTime, const QString &filePath,
-                         const QString &url, const QString &sha256)
+                         const QString &url, const QString &sha256, bool executable)
 {
     const QString target = targetPath(filePath);
     if (target.isEmpty())
@@ -197,12 +199,12 @@ void TUpdater::updateRow(const QString &fileName, const QDateTime &modifyTime, c
     emit barsShown();
     emit statusChanged(QStringLiteral("发现新版本,正在下载") + fileName + QStringLiteral(",请勿关闭程序....."));
     processEvents();
-    downloadFile(fileName, target, url, digest);
+    downloadFile(fileName, target, url, digest, executable);
     emit statusChanged(fileName + QStringLiteral("下载成功......"));
 }
 
 void TUpdater::downloadFile(const QString &fileName, const QString &target, const QString &url,
-                            const QByteArray &digest)
+                            const QByteArray &digest, bool executable)
 {
     HeadReply head;
     try {
@@ -234,6 +236,7 @@ void TUpdater::downloadFile(const QString &fileName, const QString &target, cons
     if (!out.open(QIODevice::WriteOnly))
         fail(QStringLiteral("无法写入文件 %1：%2").arg(QDir::toNativeSeparators(target), out.errorString()));
     QCryptographicHash sha(QCryptographicHash::Sha256);
+    QByteArray start;  // the first bytes tell a program
     qint64 received = 0;
     QString sinkError;
     const HttpSession::Sink sink = [&](const char *data, size_t size) {
@@ -248,6 +251,8 @@ void TUpdater::downloadFile(const QString &fileName, const QString &target, cons
             return false;
         }
         sha.addData(QByteArrayView(data, qsizetype(size)));
+        if (start.size() < 4)
+            start.append(data, qsizetype(qMin<size_t>(size, size_t(4 - start.size()))));
         received += qint64(size);
         if (clock.elapsed() > m_setup.fileDeadlineMs) {
             sinkError = lateText;
@@ -303,12 +308,32 @@ void TUpdater::downloadFile(const QString &fileName, const QString &target, cons
         fail(QStringLiteral("%1 的下载未通过校验(sha256不符)，本地文件未替换。").arg(fileName));
     if (!out.flush() || !out.setFileTime(m_setup.clock(), QFileDevice::FileModificationTime) || !out.commit())
         fail(QStringLiteral("无法替换文件 %1：%2").arg(QDir::toNativeSeparators(target), out.errorString()));
+    // a program (its row says so, or its first bytes) may be run by whoever may read it; a file that
+    // stood there before keeps its own permissions besides
+    if (executable || isProgram(start)) {
+        QFile::Permissions p = QFile::permissions(target);
+        if (p & QFile::ReadOwner)
+            p |= QFile::ExeOwner | QFile::ExeUser;
+        if (p & QFile::ReadGroup)
+            p |= QFile::ExeGroup;
+        if (p & QFile::ReadOther)
+            p |= QFile::ExeOther;
+        if (!QFile::setPermissions(target, p))
+            fail(QStringLiteral("无法将 %1 设为可执行。").arg(QDir::toNativeSeparators(target)));
+    }
+}
+
+bool TUpdater::isProgram(const QByteArray &firstBytes)
+{
+    return firstBytes.startsWith("\x7f" "ELF") || firstBytes.startsWith("#!") || firstBytes.startsWith("MZ");
 }
 
 void TUpdater::runMainProgram()
 {
     // no arguments and no working folder: the client runs in the launcher's current folder
-    QProcess::startDetached(m_setup.clientPath, QStringList());
+    if (!QProcess::startDetached(m_setup.clientPath, QStringList()))
+        fail(QStringLiteral("无法启动客户端程序 %1，请检查该文件是否存在并且可以执行。")
+                 .arg(QDir::toNativeSeparators(m_setup.clientPath)));
     m_clientStarted = true;
 }
 

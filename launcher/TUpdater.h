@@ -49,6 +49,8 @@ public:
     // Whether the target, or a folder on its way down from the program folder, is a symbolic link
     // or resolves outside the program folder.
     bool leavesProgramFolder(const QString &target) const;
+    // Whether a file that begins with these bytes is a program: ELF, a script ("#!"), a PE ("MZ").
+    static bool isProgram(const QByteArray &firstBytes);
 
 signals:
     void rowsStarted(int count);
@@ -61,8 +63,9 @@ signals:
 
 private:
     void updateRow(const QString &fileName, const QDateTime &modifyTime, const QString &filePath,
-                   const QString &url, const QString &sha256);
-    void downloadFile(const QString &fileName, const QString &target, const QString &url, const QByteArray &digest);
+                   const QString &url, const QString &sha256, bool executable);
+    void downloadFile(const QString &fileName, const QString &target, const QString &url, const QByteArray &digest,
+                      bool executable);
     void runMainProgram();
     void processEvents();
 

@@ -3,6 +3,9 @@
 #include "core/uFunction.h"
 #include "core/udm.h"
 
+#include "platform/db/RunTransaction.h"
+#include "platform/ui/BusyCursor.h"
+
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QPushButton>
@@ -62,7 +65,11 @@ void TfrmClearData::btnsaveClick()
     QVariantList ticked;
     for (QCheckBox *b : {cbStore, cbDepart, cbEmployee, cbUnit, cbCustomer, cbGoods, cbStoreBegin, cbBill, cbUserLog})
         ticked << int(b->isChecked());
-    const bool cleared = runStep(this, [&] { frmDM->execSQL(QStringLiteral("call sp_clear_data(?,?,?,?,?,?,?,?,?)"), ticked); });
+    const bool cleared = runStep(this, [&] {
+        ui::BusyCursor busy;
+        db::runTransaction(frmDM->FDConnection1,
+                           [&] { frmDM->execSQL(QStringLiteral("call sp_clear_data(?,?,?,?,?,?,?,?,?)"), ticked); });
+    });
     if (!cleared)
         return;
     showInfo(this, QStringLiteral("清除数据"), QStringLiteral("清除数据执行成功!"));

@@ -35,6 +35,10 @@ TfrmListGoods::TfrmListGoods(QWidget *parent) : TfrmListTree(parent)
     cxGrid1->addColumn(column(QStringLiteral("创建日期"), QStringLiteral("create_date"), 160, EditorKind::Text, true));
     cxGrid1->addColumn(column(QStringLiteral("停用"), QStringLiteral("is_stop"), 50, EditorKind::CheckBox));
     store.addGrid(QStringLiteral("cxGrid1DBBandedTableView1"), cxGrid1);
+    connect(cxGrid1, &ui::Grid::checkBoxClicked, this, [this](int dsRow, int column) {
+        if (selectmode() && column == cxGrid1->columnOf(QStringLiteral("select")))
+            flipRow(dsRow);
+    });
     FDQuery1.BeforePost = [this](db::Dataset &) { FDQuery1BeforePost(); };
 }
 
@@ -73,14 +77,34 @@ void TfrmListGoods::FDQuery1BeforePost()
     FDQuery1.setValue(QStringLiteral("pym"), getPym(FDQuery1.field(QStringLiteral("goods_name")).asString()));
 }
 
-void TfrmListGoods::cxGrid1DBBandedTableView1CellDblClick(int dsRow, int)
+void TfrmListGoods::cxGrid1DBBandedTableView1CellDblClick(int dsRow, int column)
 {
-    if (!selectmode() || dsRow < 0)
+    // on the box itself the double click's first click has ticked already
+    if (selectmode() && column != cxGrid1->columnOf(QStringLiteral("select")))
+        flipRow(dsRow);
+}
+
+void TfrmListGoods::flipRow(int dsRow)
+{
+    if (dsRow < 0)
         return;
     runStep(this, [&] {
         FDQuery1.moveTo(dsRow);
         flipTick(dsRow, QStringLiteral("select"));
     });
+}
+
+void TfrmListGoods::btnSelectClick()
+{
+    if (selectmode() && FDQuery1.active() && !FDQuery1.isEmpty()) {
+        const int tick = FDQuery1.field(QStringLiteral("select")).index();
+        bool any = false;
+        for (int r = 0; r < FDQuery1.recordCount() && !any; ++r)
+            any = FDQuery1.valueAt(r, tick).toBool();
+        if (!any)
+            setTick(FDQuery1.row(), QStringLiteral("select"), true);
+    }
+    TfrmListTree::btnSelectClick();
 }
 
 TfrmEditClassed *TfrmListGoods::newRecordDialog(int id)

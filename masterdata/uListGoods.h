@@ -1,6 +1,7 @@
 #pragma once
 // "货品": the goods under the goods category tree, entered in the goods dialog or the grid. As a
-// picker a double click ticks or unticks a row (in memory only); "选择" confirms.
+// picker a double click or a click on its box ticks or unticks a row (in memory only); "选择"
+// confirms, with the highlighted row ticked when none is.
 
 #include "uListTree.h"
 
@@ -9,6 +10,7 @@ class TfrmListGoods : public TfrmListTree {
 public:
     explicit TfrmListGoods(QWidget *parent = nullptr);
     void setSelectmode(bool on) override;
+    void btnSelectClick() override;
 
 protected:
     QString classTable() const override { return QStringLiteral("tb_goods_class"); }
@@ -22,4 +24,7 @@ protected:
     void FDQuery1NewRecord() override;
     virtual void FDQuery1BeforePost();
     void cxGrid1DBBandedTableView1CellDblClick(int dsRow, int column) override;
+
+private:
+    void flipRow(int dsRow);
 };

@@ -6,9 +6,11 @@
 #include "core/udm.h"
 
 #include "platform/ui/BusyCursor.h"
+#include "platform/os/ShortDateFormat.h"
 #include "platform/ui/DBTreeView.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/GridModel.h"
+#include "platform/ui/OuterSize.h"
 
 #include <QAction>
 #include <QDateEdit>
@@ -129,7 +131,7 @@ void TfrmBaseReport::addDatePair(int row)
         auto *d = new QDateEdit(dxLayoutControl1);
         d->setObjectName(QString::fromLatin1(name));
         d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        d->setDisplayFormat(os::shortDateFormat());
         d->setDate(QDate::currentDate());
         d->setMinimumWidth(130);
         return d;
@@ -253,7 +255,7 @@ bool TfrmBaseReport::pickInto(ui::ButtonEdit *edit, const Picker &picker, int &i
         return false;
     w->setSelectmode(true);
     if (picker.size.isValid())
-        w->resize(picker.size);
+        ui::setOuterSize(w.get(), picker.size);
     bool picked = false;
     if (w->exec() == QDialog::Accepted) {
         id = w->selectId;

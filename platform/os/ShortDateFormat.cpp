@@ -8,7 +8,15 @@ namespace os {
 
 namespace {
 const QString kKey = QStringLiteral("Locale/ShortDate");
+QString g_format = QStringLiteral("yyyy-MM-dd");
 }  // namespace
+
+QString shortDateFormat() { return g_format; }
+
+void setShortDateFormat(const QString &format)
+{
+    g_format = format.trimmed().isEmpty() ? QStringLiteral("yyyy-MM-dd") : format.trimmed();
+}
 
 QString userShortDateFormat(const QString &file)
 {

@@ -9,4 +9,8 @@ namespace os {
 QString userShortDateFormat(const QString &file);
 void setUserShortDateFormat(const QString &file, const QString &format);
 
+// The short date format that this program's date displays follow: "yyyy-MM-dd" until one is taken.
+QString shortDateFormat();
+void setShortDateFormat(const QString &format);
+
 }  // namespace os

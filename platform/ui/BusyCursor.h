@@ -1,14 +1,14 @@
 #pragma once
-// The wait cursor for as long as a step waits: shown when made, taken back when it goes.
+// The wait cursor for as long as it lives: a step that takes a while (a large list opening, a long
+// save, an export) shows it for its duration.
 
 #include <QApplication>
-#include <QCursor>
 
 namespace ui {
 
 class BusyCursor {
 public:
-    BusyCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~BusyCursor() { QApplication::restoreOverrideCursor(); }
     BusyCursor(const BusyCursor &) = delete;
     BusyCursor &operator=(const BusyCursor &) = delete;

@@ -4,6 +4,7 @@
 #include "GridModel.h"
 #include "Prompter.h"
 #include "platform/db/Dataset.h"
+#include "platform/os/ShortDateFormat.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -41,20 +42,38 @@ db::Field *FieldLink::field() const
     return m_ds && m_ds->active() ? m_ds->findField(m_field) : nullptr;
 }
 
+namespace {
+bool sameValue(const QVariant &a, const QVariant &b)
+{
+    return a.isNull() == b.isNull() && (a.isNull() || a == b || a.toString() == b.toString());
+}
+}  // namespace
+
+QVariant FieldLink::rowValue() const
+{
+    db::Field *f = field();
+    return f && !m_ds->isEmpty() ? f->value() : QVariant();
+}
+
 void FieldLink::onRowChanged(int row)
 {
-    if (m_ds && row == m_ds->row() && !(dirty && m_editor->hasFocus()))
-        reload();
+    if (!m_ds || row != m_ds->row())
+        return;
+    // text typed and not yet written stays, also in an editor that lost the focus (a box came up, the
+    // window was left): only a new value of this very field replaces it
+    if (dirty && (m_editor->hasFocus() || sameValue(rowValue(), m_shownValue)))
+        return;
+    reload();
 }
 
 void FieldLink::reload()
 {
     if (m_beginning)
         return;  // the edit that the user's first key began keeps what was typed
-    db::Field *f = field();
     m_loading = true;
     dirty = false;
-    m_show(f && !m_ds->isEmpty() ? f->value() : QVariant());
+    m_shownValue = rowValue();
+    m_show(m_shownValue);
     m_loading = false;
     m_editor->setEnabled(m_ds && m_ds->active());
 }
@@ -62,7 +81,7 @@ void FieldLink::reload()
 bool FieldLink::beginEdit()
 {
     db::Field *f = field();
-    if (!f || m_ds->isEmpty() && !m_ds->editing()) {
+    if (!f || (m_ds->isEmpty() && !m_ds->editing())) {
         reload();
         return false;
     }
@@ -94,8 +113,7 @@ bool FieldLink::write(const QVariant &v)
     db::Field *f = field();
     if (!f)
         return false;
-    const QVariant old = f->value();
-    if (old.isNull() == v.isNull() && (v.isNull() || old == v || old.toString() == v.toString()))
+    if (sameValue(f->value(), v))
         return true;
     if (!beginEdit())
         return false;
@@ -211,7 +229,7 @@ DBDateEdit::DBDateEdit(QWidget *parent)
       })
 {
     setCalendarPopup(true);
-    setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    setDisplayFormat(os::shortDateFormat());
     setMinimumDate(QDate(1900, 1, 1));
     setSpecialValueText(QStringLiteral(" "));
     connect(this, &QDateEdit::dateChanged, this, [this] {

@@ -36,10 +36,12 @@ public:
 
 private:
     void onRowChanged(int row);
+    QVariant rowValue() const;
     QWidget *m_editor;
     std::function<void(const QVariant &)> m_show;
     QPointer<db::Dataset> m_ds;
     QString m_field;
+    QVariant m_shownValue;  // the field's value when the editor last showed it
     bool m_loading = false;
     bool m_beginning = false;
 };

@@ -417,6 +417,27 @@ bool Grid::commitEditor() { return m_view->commitCurrentEditor(); }
 
 void Grid::cancelEditor() { m_view->cancelCurrentEditor(); }
 
+bool Grid::editFirstCell()
+{
+    const int row = currentViewRow();
+    if (row < 0)
+        return false;
+    QHeaderView *h = m_view->horizontalHeader();
+    for (int v = 0; v < h->count(); ++v) {
+        const int c = h->logicalIndex(v);
+        if (h->isSectionHidden(c) || column(c).editor == EditorKind::CheckBox)
+            continue;
+        const QModelIndex i = m_model->index(row, c);
+        if (!(m_model->flags(i) & Qt::ItemIsEditable))
+            continue;
+        m_view->setFocus(Qt::OtherFocusReason);
+        m_view->setCurrentIndex(i);
+        m_view->edit(i);
+        return true;
+    }
+    return false;
+}
+
 void Grid::onViewCurrentChanged(const QModelIndex &cur, const QModelIndex &prev)
 {
     m_view->verticalHeader()->viewport()->update();

@@ -117,6 +117,9 @@ public:
     // Closes the current cell's editor without writing its text (a picker fills the row instead).
     void cancelEditor();
     bool isEditing() const;
+    // Opens the editor of the current row's first editable cell (in the order on screen; check
+    // boxes left out) and gives it the focus; false when the row has none.
+    bool editFirstCell();
 
     // Layout: column order, widths, visibility, sort, grouping and view options.
     QJsonObject layout() const;
@@ -132,6 +135,8 @@ public:
 signals:
     void cellDoubleClicked(int dsRow, int column);
     void cellButtonClicked(int dsRow, int column);
+    // A click on a check box that the grid does not write itself (a read-only grid or column).
+    void checkBoxClicked(int dsRow, int column);
     void currentRowChanged(int dsRow);
 
 protected:

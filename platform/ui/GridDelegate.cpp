@@ -1,10 +1,12 @@
 #include "GridDelegate.h"
 
 #include "Editors.h"
+#include "platform/os/ShortDateFormat.h"
 #include "Grid.h"
 #include "GridModel.h"
 
 #include <QApplication>
+#include <utility>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
@@ -134,7 +136,7 @@ QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
     case EditorKind::Date: {
         auto *e = new QDateEdit(parent);
         e->setCalendarPopup(true);
-        e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        e->setDisplayFormat(os::shortDateFormat());
         w = e;
         break;
     }
@@ -205,8 +207,8 @@ void GridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, cons
         const double d = e->value(&ok);
         v = e->isEmptyValue() ? QVariant() : (ok ? QVariant(d) : QVariant(e->text()));
     } else if (auto *e = qobject_cast<QLineEdit *>(editor)) {
-        if (m_grid->column(index.column()).editor == EditorKind::Password && !e->isModified())
-            return;  // opened and left without typing: the stored value stays
+        if (!e->isModified())
+            return;  // opened and left without typing (a new row's first cell): the stored value stays
         v = e->text();
     }
     m_committing = true;
@@ -226,8 +228,11 @@ bool GridDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, const Q
     if (!index.isValid() || m->isGroupRow(index.row()))
         return QStyledItemDelegate::editorEvent(event, model, option, index);
     const GridColumn &c = m->column(index.column());
+    if (event->type() == QEvent::MouseButtonDblClick)
+        m_afterDoubleClick = true;
     if (event->type() == QEvent::MouseButtonRelease) {
         auto *me = static_cast<QMouseEvent *>(event);
+        const bool ofDoubleClick = std::exchange(m_afterDoubleClick, false);
         if (me->button() != Qt::LeftButton)
             return false;
         const QPoint pos = me->position().toPoint();
@@ -243,6 +248,10 @@ bool GridDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, const Q
         if (c.editor == EditorKind::CheckBox && (m->flags(index) & Qt::ItemIsEditable)) {
             const bool on = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
             m->setData(index, on ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+            return true;
+        }
+        if (c.editor == EditorKind::CheckBox && !ofDoubleClick) {
+            emit m_grid->checkBoxClicked(dsRow, index.column());
             return true;
         }
     }

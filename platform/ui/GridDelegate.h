@@ -39,6 +39,7 @@ private:
     void paintFound(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const;
     Grid *m_grid;
     mutable bool m_lastOk = true;
+    bool m_afterDoubleClick = false;  // the release that ends a double click is no click of its own
     mutable bool m_committing = false;
     mutable QPointer<QWidget> m_open;
     mutable QPersistentModelIndex m_openIndex;

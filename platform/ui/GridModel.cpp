@@ -3,6 +3,7 @@
 
 #include "Prompter.h"
 #include "platform/db/Dataset.h"
+#include "platform/os/ShortDateFormat.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -130,11 +131,11 @@ QString GridModel::formatValue(const QVariant &v, int decimals)
     case QMetaType::Float:
         return decimals >= 0 ? QString::number(v.toDouble(), 'f', decimals) : QString::number(v.toDouble(), 'g', 15);
     case QMetaType::QDate:
-        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+        return v.toDate().toString(os::shortDateFormat());
     case QMetaType::QDateTime: {
         const QDateTime dt = v.toDateTime();
-        return dt.time() == QTime(0, 0) ? dt.toString(QStringLiteral("yyyy-MM-dd"))
-                                        : dt.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        return dt.time() == QTime(0, 0) ? dt.toString(os::shortDateFormat())
+                                        : dt.toString(os::shortDateFormat() + QStringLiteral(" hh:mm:ss"));
     }
     default:
         if (decimals >= 0 && isNumberType(v.typeId()))

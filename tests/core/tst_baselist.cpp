@@ -11,7 +11,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QTabWidget>
@@ -40,6 +43,24 @@ std::unique_ptr<TfrmTestList> shownList(bool picker = false)
     w->show();
     return w;
 }
+
+// The pointer shape while a step runs: none when no override cursor is set.
+QString cursorNow()
+{
+    const QCursor *c = QApplication::overrideCursor();
+    return !c ? QStringLiteral("none") : c->shape() == Qt::WaitCursor ? QStringLiteral("wait") : QStringLiteral("other");
+}
+
+class TfrmCursorList : public TfrmTestList {
+public:
+    using TfrmTestList::TfrmTestList;
+    void opendata() override
+    {
+        seen << cursorNow();
+        TfrmTestList::opendata();
+    }
+    QStringList seen;
+};
 
 // Opens the editor of a cell and types text into it, then leaves it with Tab.
 void typeInto(TfrmBaseList &w, int row, int column, const QString &text)
@@ -104,10 +125,12 @@ private slots:
         f.signIn(1);
         std::unique_ptr<TfrmTestList> w(TfrmBaseList::create<TfrmTestList>(nullptr));
         w->setSelectmode(true);
-        QCOMPARE(w->size(), QSize(800, 600));
         int result = -1;
         testsupport::onNextModal([&](QWidget *) {
             EndModal end{w.get()};
+            // 800 by 600 with its frame
+            QCOMPARE(w->frameGeometry().size(), QSize(800, 600));
+            QVERIFY(w->size() != QSize(800, 600));
             QCOMPARE(enabledButtons(*w), (QStringList{QStringLiteral("btnNew"), QStringLiteral("btnAutoWidth"),
                                                       QStringLiteral("btnclose")}));
             QVERIFY(w->btnSelect->isVisible());
@@ -306,6 +329,81 @@ private slots:
         QCOMPARE(r.value(0, 2).toInt(), 0);
         QVERIFY(qAbs(r.value(0, 3).toDateTime().secsTo(QDateTime::currentDateTime())) < 60);
         QCOMPARE(f.log(), (QStringList{QStringLiteral("浏览"), QStringLiteral("新增"), QStringLiteral("保存")}));
+    }
+
+    void exportOpensInTheDocumentsFolderThenWhereTheLastWent()
+    {
+        BaseWindowsFixture f;
+        f.signIn(1);
+        f.addStore(QStringLiteral("S1"), QStringLiteral("一号库"));
+        const auto oldOpen = TfrmBaseList::shellOpen;
+        TfrmBaseList::shellOpen = [](const QString &) {};
+        auto w = shownList();
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        f.p.files = {{QString(), QString()}};  // cancelled: the folder stays
+        w->btnexport->click();
+        QCOMPARE(f.p.lastDir, QFileInfo(documents).isDir() ? documents : QDir::homePath());
+        QVERIFY(QDir(f.dir.path()).mkdir(QStringLiteral("out")));
+        f.p.files = {{f.dir.filePath(QStringLiteral("out/a.csv")), QString()}};
+        w->btnexport->click();
+        f.p.files = {{QString(), QString()}};
+        w->btnexport->click();
+        TfrmBaseList::shellOpen = oldOpen;
+        QCOMPARE(f.p.lastDir, f.dir.filePath(QStringLiteral("out")));
+    }
+
+    void longStepsShowTheWaitCursor()
+    {
+        BaseWindowsFixture f;
+        f.signIn(1);
+        f.addStore(QStringLiteral("S1"), QStringLiteral("一号库"));
+        std::unique_ptr<TfrmCursorList> w(TfrmBaseList::create<TfrmCursorList>(nullptr));
+        QStringList exporting;
+        ui::GridColumn c;
+        c.caption = QStringLiteral("编号");
+        c.fieldName = QStringLiteral("store_no");
+        c.OnGetText = [&](const QVariant &v) {
+            exporting << cursorNow();
+            return v.toString();
+        };
+        w->cxGrid1->addColumn(c);
+        w->show();
+        QCOMPARE(w->seen, QStringList{QStringLiteral("wait")});  // opening the list
+        QCOMPARE(cursorNow(), QStringLiteral("none"));
+        exporting.clear();
+        const auto oldOpen = TfrmBaseList::shellOpen;
+        TfrmBaseList::shellOpen = [&](const QString &) { exporting << QStringLiteral("opened:") + cursorNow(); };
+        f.p.files = {{f.dir.filePath(QStringLiteral("a.csv")), QString()}};
+        w->btnexport->click();
+        TfrmBaseList::shellOpen = oldOpen;
+        QVERIFY2(exporting.contains(QStringLiteral("wait")), qPrintable(exporting.join(QLatin1Char(','))));
+        QCOMPARE(exporting.last(), QStringLiteral("opened:none"));
+        QCOMPARE(cursorNow(), QStringLiteral("none"));
+    }
+
+    void newPutsTheFirstCellIntoEditing()
+    {
+        BaseWindowsFixture f;
+        f.signIn(1);
+        auto w = shownList();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        w->btnNew->click();
+        QVERIFY(w->cxGrid1->isEditing());
+        QWidget *editor = QApplication::focusWidget();
+        QVERIFY(editor && w->cxGrid1->view()->isAncestorOf(editor));
+        QTest::keyClicks(editor, QStringLiteral("001"));
+        QTest::keyClick(editor, Qt::Key_Tab);
+        QVERIFY(w->cxGrid1->isEditing());
+        for (const QChar ch : QStringLiteral("一号库")) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(QApplication::focusWidget(), &press);
+        }
+        w->btnSave->click();
+        QCOMPARE(f.p.last().text, QStringLiteral("仓库【一号库】保存成功!"));
+        db::Result r = f.c->query(QStringLiteral("select store_no, store_name from tb_store"));
+        QCOMPARE(r.rowCount(), 1);
+        QCOMPARE(r.value(0, 0).toString(), QStringLiteral("001"));
+        QCOMPARE(r.value(0, 1).toString(), QStringLiteral("一号库"));
     }
 
     void failedSaveShowsNoNotice()

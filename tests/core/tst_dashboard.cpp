@@ -369,7 +369,7 @@ private slots:
             QCOMPARE(v->height(), rowH);
         }
         QVERIFY(d.chartWeekCK->geometry().right() < 1203);
-        QCOMPARE(d.chartGoodsStore->geometry().bottom(), 800);
+        QCOMPARE(d.chartGoodsStore->height(), rowH);
         QCOMPARE(d.chartGoodsStore->y(), d.pGrids->geometry().bottom() + 1);
         // tiles centred in their row
         const QRect first = d.TotalQuantity->geometry(), last = d.TotalCK->geometry();

@@ -2,11 +2,16 @@
 #include "LoginDriver.h"
 #include "MainWindowFixture.h"
 
+#include "core/InstallSettings.h"
 #include "core/uAbout.h"
+#include "platform/os/ShortDateFormat.h"
+#include "platform/ui/DBEditors.h"
+#include "platform/ui/GridModel.h"
 #include "platform/ui/LargeButtonBar.h"
 #include "platform/ui/NavBar.h"
 
 #include <QDate>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -367,6 +372,53 @@ private slots:
         }
     }
 
+    void aChangeOfUserClosesTheWindowsTheNewRoleMayNotRead_data()
+    {
+        QTest::addColumn<bool>("answer");  // to the question of the window with unsaved changes
+        QTest::newRow("closed when dropped") << true;
+        QTest::newRow("kept when kept") << false;
+    }
+    void aChangeOfUserClosesTheWindowsTheNewRoleMayNotRead()
+    {
+        QFETCH(bool, answer);
+        BaseWindowsFixture f;
+        TfrmMain m;
+        showSignedIn(m, f);  // the administrator
+        m.actStore->trigger();
+        m.actCGYK->trigger();
+        m.act查找单据->trigger();
+        auto *store = m.dockedTab(m.actStore)->findChild<TfrmStandIn *>();
+        store->btnNew->click();  // unsaved changes in "仓库"
+        QCOMPARE(store->FDQuery1.state(), db::Dataset::Insert);
+        f.p.clear();
+
+        const int clerk = f.addRole(QStringLiteral("采购员"));
+        f.addRight(clerk, QStringLiteral("采购入库"), true);
+        f.addRight(clerk, QStringLiteral("查找单据"), true);  // the module of the window "单据查询"
+        f.addUser(QStringLiteral("王五"), QStringLiteral("pw"), clerk);
+        TfrmLogin::setFiles(f.dir.filePath(QStringLiteral("login.ini")), f.dir.filePath(QStringLiteral("key")));
+        testsupport::onNextModal([](QWidget *w) {
+            Attempt a;
+            typeAndOk(w, QStringLiteral("王五"), QStringLiteral("pw"), false, &a);
+        });
+        f.p.answers = {answer};
+        m.dxBarLargeButton12->trigger();
+        TfrmLogin::setFiles(QString(), QString());
+        QCOMPARE(m.panelText(0), QStringLiteral("当前用户:王五"));
+        QCOMPARE(f.p.texts(QStringLiteral("question")), QStringList{QStringLiteral("数据已修改，尚未保存，确定要退出吗？")});
+        QCOMPARE(f.p.last().title, QStringLiteral("关闭确认"));
+        QStringList kept{QStringLiteral("首页")};
+        if (!answer)
+            kept << QStringLiteral("仓库");
+        kept << QStringLiteral("采购入库") << QStringLiteral("查找单据");
+        QCOMPARE(tabTexts(m), kept);
+        QCOMPARE(m.dockedTab(m.actStore) == nullptr, answer);
+        // a cancelled change leaves every window as it is
+        testsupport::onNextModal([](QWidget *w) { QMetaObject::invokeMethod(w, "reject"); });
+        m.dxBarLargeButton12->trigger();
+        QCOMPARE(tabTexts(m), kept);
+    }
+
     void documentSearchOpensUnderItsModule()
     {
         BaseWindowsFixture f;
@@ -558,6 +610,31 @@ private slots:
             m.hide();
         }
         TfrmLogin::setFiles(QString(), QString());
+    }
+
+    void datesFollowTheUsersShortDateFormat()
+    {
+        BaseWindowsFixture f;
+        QTemporaryDir home;
+        const QByteArray oldHome = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+        os::setUserShortDateFormat(shortDateFile(), QStringLiteral("dd.MM.yyyy"));
+        {
+            TfrmMain m;
+            QCOMPARE(ui::GridModel::formatValue(QDate(2024, 3, 5), -1), QStringLiteral("05.03.2024"));
+            QCOMPARE(ui::GridModel::formatValue(QDateTime(QDate(2024, 3, 5), QTime(8, 9, 10)), -1),
+                     QStringLiteral("05.03.2024 08:09:10"));
+            ui::DBDateEdit edit;
+            QCOMPARE(edit.displayFormat(), QStringLiteral("dd.MM.yyyy"));
+        }
+        QFile::remove(shortDateFile());
+        {
+            TfrmMain m;  // nothing set: the launcher's form
+            QCOMPARE(ui::GridModel::formatValue(QDate(2024, 3, 5), -1), QStringLiteral("2024-03-05"));
+        }
+        qputenv("XDG_CONFIG_HOME", oldHome);
+        if (oldHome.isEmpty())
+            qunsetenv("XDG_CONFIG_HOME");
     }
 };
 

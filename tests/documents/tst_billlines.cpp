@@ -220,12 +220,16 @@ private slots:
         QTest::addColumn<double>("value");
         QTest::addColumn<double>("price");
         QTest::addColumn<double>("amount");
-        QTest::newRow("amount on quantity 3") << 3.0 << "amount" << 100.0 << 33.33 << 100.0;
-        QTest::newRow("amount on quantity 0") << 0.0 << "amount" << 100.0 << 2.0 << 100.0;
-        QTest::newRow("quantity") << 3.0 << "quantity" << 5.0 << 2.0 << 10.0;
-        QTest::newRow("price held with 2 decimals") << 3.0 << "price" << 33.336 << 33.34 << 100.02;
-        QTest::newRow("quantity held with 2 decimals") << 1.236 << "price" << 25.5 << 25.5 << 31.62;
-        QTest::newRow("amount held with 2 decimals") << 3.0 << "amount" << 100.004 << 33.33 << 100.0;
+        QTest::addColumn<bool>("wholeMeanwhile");  // the company record goes to 0 decimals while the window is open
+        QTest::newRow("amount on quantity 3") << 3.0 << "amount" << 100.0 << 33.33 << 100.0 << false;
+        QTest::newRow("amount on quantity 0") << 0.0 << "amount" << 100.0 << 2.0 << 100.0 << false;
+        QTest::newRow("quantity") << 3.0 << "quantity" << 5.0 << 2.0 << 10.0 << false;
+        QTest::newRow("price held with 2 decimals") << 3.0 << "price" << 33.336 << 33.34 << 100.02 << false;
+        QTest::newRow("quantity held with 2 decimals") << 1.236 << "price" << 25.5 << 25.5 << 31.62 << false;
+        QTest::newRow("amount held with 2 decimals") << 3.0 << "amount" << 100.004 << 33.33 << 100.0 << false;
+        QTest::newRow("price keeps the window's decimals") << 3.0 << "price" << 33.336 << 33.34 << 100.02 << true;
+        QTest::newRow("quantity keeps the window's decimals") << 1.236 << "price" << 25.5 << 25.5 << 31.62 << true;
+        QTest::newRow("amount keeps the window's decimals") << 3.0 << "amount" << 100.004 << 33.33 << 100.0 << true;
     }
     void lineArithmetic()
     {
@@ -234,10 +238,16 @@ private slots:
         QFETCH(double, value);
         QFETCH(double, price);
         QFETCH(double, amount);
+        QFETCH(bool, wholeMeanwhile);
         DocumentsFixture f;
         const int store = f.addStore(QStringLiteral("01"), QStringLiteral("北库"));
         f.addGoods(QStringLiteral("G1"), QStringLiteral("螺丝"), QStringLiteral("6901"), 2);
         auto w = f.open(QStringLiteral("TfrmBill_CGYK"));
+        if (wholeMeanwhile) {
+            f.c->exec(QStringLiteral("update tb_company set quantity_size=0, price_size=0, amount_size=0"));
+            f.dm->getCompanyInfo();
+            QCOMPARE(f.dm->formatFloat(1.236, 1), 1.0);
+        }
         w->btnNew->click();
         w->FDQuery1.setValue(QStringLiteral("in_store_id"), store);
         DocumentsFixture::scan(*w, QStringLiteral("6901"));

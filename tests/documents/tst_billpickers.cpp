@@ -35,7 +35,7 @@ void tickNext(const QStringList &numbers, QSize *size = nullptr)
     testsupport::onNextModal([=](QWidget *m) {
         auto *l = static_cast<TfrmTestGoods *>(m);
         if (size)
-            *size = l->size();
+            *size = l->frameGeometry().size();  // the outer size, frame included
         for (int r = 0; r < l->FDQuery1.recordCount(); ++r)
             if (numbers.contains(l->FDQuery1.valueAt(r, l->FDQuery1.field(QStringLiteral("goods_no")).index()).toString()))
                 l->setTick(r, QStringLiteral("select"), true);
@@ -53,7 +53,7 @@ void pickNext(int id, QStringList *listed = nullptr, const char *nameField = nul
             for (int r = 0; r < l->FDQuery1.recordCount(); ++r)
                 *listed << l->FDQuery1.valueAt(r, l->FDQuery1.field(QString::fromLatin1(nameField)).index()).toString();
         if (size)
-            *size = l->size();
+            *size = l->frameGeometry().size();  // the outer size, frame included
         if (id == 0) {
             l->btnclose->click();
             return;

@@ -72,6 +72,15 @@ private slots:
         QCOMPARE(nextStop(k.w->edamount), static_cast<QWidget *>(k.w->btnAddGoods));
     }
 
+    void theFooterCountsTheLinesUnderTheGoodsNumber()
+    {
+        Count k;
+        QCOMPARE(k.w->cxGrid1->footerText(k.w->colGoodsNo), QStringLiteral("合计：总共0笔"));
+        k.enter(QStringLiteral("6901"), 8, 40);
+        QCOMPARE(k.w->cxGrid1->footerText(k.w->colGoodsNo), QStringLiteral("合计：总共1笔"));
+        QCOMPARE(k.w->cxGrid1->footerValue(k.w->colRealQuantity).toDouble(), 8.0);
+    }
+
     void theDifferencesOfACountedLine_data()
     {
         QTest::addColumn<double>("counted");

@@ -406,7 +406,7 @@ private slots:
             auto *picker = qobject_cast<TfrmListStore *>(m);
             QVERIFY(picker);
             EndModal end{picker};
-            size = picker->size();
+            size = picker->frameGeometry().size();
             QVERIFY(picker->FDQuery1.locate(QStringLiteral("id"), o.south));
             picker->btnSelect->click();
         });
@@ -433,7 +433,7 @@ private slots:
             auto *picker = qobject_cast<TfrmListGoods *>(m);
             QVERIFY(picker);
             EndModal end{picker};
-            size = picker->size();
+            size = picker->frameGeometry().size();
             QVERIFY(picker->FDQuery1.locate(QStringLiteral("id"), o.washer));
             picker->btnSelect->click();
         });

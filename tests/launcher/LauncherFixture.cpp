@@ -3,6 +3,18 @@
 #include <QFile>
 #include <QTest>
 
+QString LauncherFixture::client() const
+{
+    const QString path = clientDir.path() + QStringLiteral("/zelvo");
+    QFile f(path);
+    if (!f.exists() && f.open(QIODevice::WriteOnly)) {
+        f.write("#!/bin/sh\nexit 0\n");
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    return path;
+}
+
 void LauncherFixture::writeFile(const QString &relative, const QByteArray &content, const QDateTime &mtime) const
 {
     QFile f(path(relative));

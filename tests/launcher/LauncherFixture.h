@@ -12,6 +12,7 @@
 
 struct LauncherFixture {
     QTemporaryDir dir;
+    QTemporaryDir clientDir;  // the client that the launcher starts, outside the program folder
     testsupport::TestDatabase database;
     std::unique_ptr<db::Connection> connection = database.connect();
     TestHttpServer http;
@@ -24,7 +25,7 @@ struct LauncherFixture {
     {
         launcher::UpdaterSetup s;
         s.programFolder = folder();
-        s.clientPath = path(QStringLiteral("zelvo"));
+        s.clientPath = client();
         s.selfPath = path(QStringLiteral("start"));
         s.database = database.options();
         s.clock = [this] { return now; };
@@ -54,6 +55,8 @@ struct LauncherFixture {
         addRow(name, modifyTime.isValid() ? QVariant(modifyTime) : QVariant(), name, http.url(urlPath), QString::fromLatin1(sha256(body)));
     }
 
+    // A client that ends at once (a test may write another in its place).
+    QString client() const;
     void writeFile(const QString &relative, const QByteArray &content, const QDateTime &mtime) const;
     static QByteArray readFile(const QString &path);
     static QByteArray pattern(qint64 size);

@@ -80,8 +80,8 @@ void TestFrmStart::startsClientFromItsFolderOnce()
     // the client records its arguments and its current folder
     const QString marker = f.path(QStringLiteral("client-ran"));
     {
-        QFile client(f.path(QStringLiteral("zelvo")));
-        QVERIFY(client.open(QIODevice::WriteOnly));
+        QFile client(f.client());
+        QVERIFY(client.open(QIODevice::WriteOnly | QIODevice::Truncate));
         client.write("#!/bin/sh\necho \"$# $(pwd)\" >> '" + marker.toUtf8() + "'\n");
         client.close();
         client.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

@@ -61,6 +61,9 @@ private slots:
     void databaseFailureStopsRun();
     void remainingMegabytes_data();
     void remainingMegabytes();
+    void downloadedProgramsAreExecutable_data();
+    void downloadedProgramsAreExecutable();
+    void aClientThatCannotStartStopsTheRunWithAMessage();
 };
 
 void TestUpdater::emptyListStartsClientAtOnce()
@@ -621,6 +624,47 @@ void TestUpdater::remainingMegabytes()
     QFETCH(qint64, bytes);
     QFETCH(QString, text);
     QCOMPARE(TUpdater::remainingMegabytes(bytes), text);
+}
+
+void TestUpdater::downloadedProgramsAreExecutable_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("rowSaysSo");
+    QTest::addColumn<bool>("executable");
+    QTest::newRow("ELF") << QByteArray("\x7f" "ELF\x02\x01\x01") << false << true;
+    QTest::newRow("script") << QByteArray("#!/bin/sh\necho hi\n") << false << true;
+    QTest::newRow("Windows program") << QByteArray("MZ\x90\x00") << false << true;
+    QTest::newRow("the row says so") << QByteArray("data") << true << true;
+    QTest::newRow("data") << QByteArray("ELF is not at the start") << false << false;
+    QTest::newRow("one byte") << QByteArray("#") << false << false;
+}
+
+void TestUpdater::downloadedProgramsAreExecutable()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(bool, rowSaysSo);
+    QFETCH(bool, executable);
+    LauncherFixture f;
+    f.serve(QStringLiteral("zelvo"), body, f.now.addDays(-1));  // where no copy stood
+    f.connection->exec(QStringLiteral("update update_list set executable=?"), {rowSaysSo});
+    TUpdater u(f.setup());
+    QVERIFY2(u.run(), qPrintable(u.lastError()));
+    const QFileInfo got(f.path(QStringLiteral("zelvo")));
+    QCOMPARE(LauncherFixture::readFile(got.filePath()), body);
+    QCOMPARE(got.isExecutable(), executable);
+    QVERIFY(!(got.permissions() & QFile::WriteOther));
+}
+
+void TestUpdater::aClientThatCannotStartStopsTheRunWithAMessage()
+{
+    LauncherFixture f;
+    launcher::UpdaterSetup s = f.setup();
+    s.clientPath = f.path(QStringLiteral("missing-zelvo"));
+    TUpdater u(s);
+    QVERIFY(!u.run());
+    QVERIFY(!u.clientStarted());
+    QVERIFY2(u.lastError().contains(QStringLiteral("无法启动客户端程序")), qPrintable(u.lastError()));
+    QVERIFY(u.lastError().contains(QStringLiteral("missing-zelvo")));
 }
 
 int runUpdaterTests(int argc, char **argv)

@@ -125,6 +125,65 @@ private slots:
         QCOMPARE(f.log(QStringLiteral("货品")), (QStringList{QStringLiteral("浏览"), QStringLiteral("关闭")}));
     }
 
+    void aClickOnTheBoxTicksOnce()
+    {
+        GoodsFixture f;
+        f.signInOn(QStringLiteral("货品"), false, false);
+        f.addGoods(QStringLiteral("锤子"), f.top);
+        f.addGoods(QStringLiteral("钉子"), f.top);
+        f.addGoods(QStringLiteral("螺丝"), f.top);
+        auto w = shownWindow<TfrmListGoods>(true);
+        QTableView *v = w->cxGrid1->view();
+        const auto box = [&](int row) {
+            return v->visualRect(v->model()->index(row, w->cxGrid1->columnOf(QStringLiteral("select")))).center();
+        };
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, box(1));
+        QCOMPARE(ticked(w->FDQuery1), QStringList{QStringLiteral("钉子")});
+        QCOMPARE(w->FDQuery1.value(QStringLiteral("goods_name")).toString(), QStringLiteral("钉子"));
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, box(1));
+        QCOMPARE(ticked(w->FDQuery1), QStringList{});
+        // a double click on the box: press, release, double click, release
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, box(2));
+        QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, box(2));
+        QTest::mouseRelease(v->viewport(), Qt::LeftButton, {}, box(2));
+        QCOMPARE(ticked(w->FDQuery1), QStringList{QStringLiteral("螺丝")});
+        QCOMPARE(w->FDQuery1.state(), db::Dataset::Browse);
+        QCOMPARE(f.p.shown.size(), 0);
+        w.reset();
+        QCOMPARE(f.log(QStringLiteral("货品")), (QStringList{QStringLiteral("浏览"), QStringLiteral("关闭")}));
+    }
+
+    void selectWithoutATickTakesTheHighlightedRow_data()
+    {
+        QTest::addColumn<bool>("tickFirst");
+        QTest::addColumn<QStringList>("taken");
+        QTest::newRow("none ticked") << false << QStringList{QStringLiteral("钉子")};
+        QTest::newRow("one ticked") << true << QStringList{QStringLiteral("锤子")};
+    }
+    void selectWithoutATickTakesTheHighlightedRow()
+    {
+        QFETCH(bool, tickFirst);
+        QFETCH(QStringList, taken);
+        GoodsFixture f;
+        f.signIn(1);
+        f.addGoods(QStringLiteral("锤子"), f.top);
+        f.addGoods(QStringLiteral("钉子"), f.top);
+        std::unique_ptr<TfrmListGoods> w(TfrmBaseForm::create<TfrmListGoods>(nullptr));
+        w->setSelectmode(true);
+        testsupport::onNextModal([&](QWidget *) {
+            EndModal end{w.get()};
+            if (tickFirst)
+                doubleClickRow(*w, 0);
+            QTableView *v = w->cxGrid1->view();
+            QTest::mouseClick(v->viewport(), Qt::LeftButton, {},
+                              v->visualRect(v->model()->index(1, w->cxGrid1->columnOf(QStringLiteral("goods_no")))).center());
+            w->btnSelect->click();
+        });
+        QCOMPARE(w->exec(), int(QDialog::Accepted));
+        QCOMPARE(ticked(w->FDQuery1), taken);
+        QCOMPARE(w->FDQuery1.value(QStringLiteral("goods_name")).toString(), QStringLiteral("钉子"));
+    }
+
     void choosingAnotherCategoryClearsEveryTick()
     {
         GoodsFixture f;

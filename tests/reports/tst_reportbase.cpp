@@ -199,7 +199,7 @@ private slots:
         testsupport::onNextModal([&](QWidget *m) {
             auto *picker = qobject_cast<TfrmBaseList *>(m);
             EndModal end{picker};
-            size = picker->size();
+            size = picker->frameGeometry().size();
             QVERIFY(picker->btnSelect->isVisible());
             QVERIFY(picker->FDQuery1.locate(QStringLiteral("goods_name"), QStringLiteral("手机")));
             picker->btnSelect->click();

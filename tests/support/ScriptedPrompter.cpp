@@ -55,15 +55,17 @@ void ScriptedPrompter::notice(QWidget *, const QString &title, const QString &te
     shown.append({QStringLiteral("notice"), title, text});
 }
 
-ui::FileChoice ScriptedPrompter::saveFile(QWidget *, const QString &caption, const QString &, const QString &filter,
+ui::FileChoice ScriptedPrompter::saveFile(QWidget *, const QString &caption, const QString &dir, const QString &filter,
                                           const QString &)
 {
+    lastDir = dir;
     shown.append({QStringLiteral("save"), caption, filter});
     return files.isEmpty() ? ui::FileChoice{} : files.takeFirst();
 }
 
-ui::FileChoice ScriptedPrompter::openFile(QWidget *, const QString &caption, const QString &, const QString &filter)
+ui::FileChoice ScriptedPrompter::openFile(QWidget *, const QString &caption, const QString &dir, const QString &filter)
 {
+    lastDir = dir;
     shown.append({QStringLiteral("open"), caption, filter});
     return files.isEmpty() ? ui::FileChoice{} : files.takeFirst();
 }

@@ -26,6 +26,7 @@ public:
     // Answers for the next file dialogs: {path, filter}; an empty path cancels.
     QList<ui::FileChoice> files;
     QList<Shown> shown;
+    QString lastDir;  // the folder the last file dialog was asked to open in
 
     int count(const QString &kind) const;
     QStringList texts(const QString &kind = QString()) const;
@@ -37,9 +38,9 @@ public:
     bool question(QWidget *, const QString &title, const QString &text) override;
     void error(QWidget *, const QString &title, const QString &text) override;
     void notice(QWidget *, const QString &title, const QString &text) override;
-    ui::FileChoice saveFile(QWidget *, const QString &caption, const QString &, const QString &filter,
+    ui::FileChoice saveFile(QWidget *, const QString &caption, const QString &dir, const QString &filter,
                             const QString &) override;
-    ui::FileChoice openFile(QWidget *, const QString &caption, const QString &, const QString &filter) override;
+    ui::FileChoice openFile(QWidget *, const QString &caption, const QString &dir, const QString &filter) override;
 };
 
 }  // namespace testsupport

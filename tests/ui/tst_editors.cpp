@@ -1,6 +1,8 @@
 // Data-aware editors, the property grid, Enter moving the focus, the calculator and the widget texts.
 
 #include "Fixture.h"
+#include "platform/os/ShortDateFormat.h"
+#include "platform/ui/BusyCursor.h"
 #include "platform/ui/DBEditors.h"
 #include "platform/ui/PropertyGrid.h"
 #include "platform/ui/Texts.h"
@@ -15,8 +17,11 @@
 #include <QApplication>
 #include <QAbstractButton>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
+#include <QTreeView>
 #include <QLabel>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -33,13 +38,100 @@ private slots:
         owner.show();
         ui::Prompter plain;
         plain.notice(&owner, QStringLiteral("提示"), QStringLiteral("采购入库\r\n【CGYK0001】\n保存成功!"));
+        QWidget *alert = nullptr;
         QLabel *shown = nullptr;
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *l = qobject_cast<QLabel *>(w); l && l->text().contains(QStringLiteral("保存成功!")))
-                shown = l;
+            for (QLabel *l : w->findChildren<QLabel *>())
+                if (l->text().contains(QStringLiteral("保存成功!")))
+                    alert = w, shown = l;
         QVERIFY(shown);
         QCOMPARE(shown->text().count(QStringLiteral("<br>")), 3);  // after the title and after each line
-        shown->close();
+        // with its picture of 32 by 32 beside the text
+        auto *picture = alert->findChild<QLabel *>(QStringLiteral("alertPicture"));
+        QVERIFY(picture && picture->isVisible());
+        QCOMPARE(picture->size(), QSize(32, 32));
+        QCOMPARE(picture->pixmap().deviceIndependentSize().toSize(), QSize(32, 32));
+        QVERIFY(picture->geometry().right() < shown->geometry().left());
+        QVERIFY(!QApplication::activeWindow() || QApplication::activeWindow() == &owner);  // takes no focus
+        alert->close();
+    }
+
+    void aClosedBoxGivesTheActivationAndTheTypedTextBack_data()
+    {
+        QTest::addColumn<bool>("owned");
+        QTest::newRow("owned by the dialog") << true;
+        QTest::newRow("without an owner") << false;
+    }
+    void aClosedBoxGivesTheActivationAndTheTypedTextBack()
+    {
+        QFETCH(bool, owned);
+        QDialog dialog;
+        auto *first = new QLineEdit(&dialog);
+        auto *second = new QLineEdit(&dialog);
+        auto *l = new QVBoxLayout(&dialog);
+        l->addWidget(first);
+        l->addWidget(second);
+        dialog.show();
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        second->setFocus();
+        QTest::keyClicks(second, QStringLiteral("abc"));
+        ui::Prompter plain;
+        bool seen = false;
+        testsupport::onNextModal([&](QWidget *m) {
+            seen = qobject_cast<QMessageBox *>(m) != nullptr;
+            QMetaObject::invokeMethod(m, "accept");
+        });
+        plain.info(owned ? &dialog : nullptr, QStringLiteral("保存"), QStringLiteral("保存成功!"));
+        QVERIFY(seen);
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(&dialog));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(second));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("d"));
+        QCOMPARE(second->text(), QStringLiteral("abcd"));
+        QCOMPARE(first->text(), QString());
+    }
+
+    void typedTextOutlivesAChangeOfAnotherField()
+    {
+        Items f;
+        f.open();
+        QWidget w;
+        auto *name = new ui::DBLineEdit(&w);
+        auto *code = new ui::DBLineEdit(&w);
+        new QVBoxLayout(&w);
+        w.layout()->addWidget(name);
+        w.layout()->addWidget(code);
+        name->bind(&f.ds, QStringLiteral("name"));
+        code->bind(&f.ds, QStringLiteral("code"));
+        w.show();
+        // typed while the window is not the active one (a box had just closed)
+        QVERIFY(!name->hasFocus());
+        name->setText(QString());
+        typeText(name, QStringLiteral("绿色铅笔"));
+        QVERIFY(name->link().dirty);
+        f.ds.setValue(QStringLiteral("qty"), 7);  // another field changes
+        QCOMPARE(name->text(), QStringLiteral("绿色铅笔"));
+        QVERIFY(ui::commitEditors(&w));
+        QCOMPARE(f.ds.value(QStringLiteral("name")).toString(), QStringLiteral("绿色铅笔"));
+        // a new value of the very field shows, in place of the text typed
+        typeText(code, QStringLiteral("9"));
+        f.ds.setValue(QStringLiteral("code"), QStringLiteral("Z009"));
+        QCOMPARE(code->text(), QStringLiteral("Z009"));
+        QVERIFY(!code->link().dirty);
+    }
+
+    void aBoxInALongStepShowsThePlainPointer()
+    {
+        ui::Prompter plain;
+        ui::BusyCursor busy;
+        Qt::CursorShape during = Qt::BlankCursor;
+        testsupport::onNextModal([&](QWidget *m) {
+            during = QApplication::overrideCursor()->shape();
+            QMetaObject::invokeMethod(m, "accept");
+        });
+        plain.question(nullptr, QStringLiteral("库存不足"), QStringLiteral("继续吗？"));
+        QCOMPARE(during, Qt::ArrowCursor);
+        QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
     }
 
     void lineEditFollowsTheRowAndWritesTheField()
@@ -268,6 +360,31 @@ private slots:
                                                 QStringLiteral("XLS文件|*.xls|XLSX文件|*.xlsx"), QStringLiteral("xls"));
         QVERIFY(seen);
         QCOMPARE(QFileInfo(c.path).fileName(), QStringLiteral("out.xlsx"));
+    }
+
+    void theFileListSpeaksChineseWithTheUsersDates()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+        os::setShortDateFormat(QStringLiteral("dd.MM.yyyy"));
+        ui::Prompter plain;
+        QString type, date;
+        testsupport::onNextModal([&](QWidget *m) {
+            auto *d = qobject_cast<QFileDialog *>(m);
+            QVERIFY(d);
+            auto *view = d->findChild<QTreeView *>(QStringLiteral("treeView"));
+            QVERIFY(view);
+            QAbstractItemModel *model = view->model();
+            QTRY_VERIFY(model->rowCount(view->rootIndex()) == 1);
+            const QModelIndex sub = model->index(0, 0, view->rootIndex());
+            type = sub.siblingAtColumn(2).data().toString();
+            date = sub.siblingAtColumn(3).data().toString();
+            QMetaObject::invokeMethod(d, "reject");
+        });
+        plain.saveFile(nullptr, QString(), dir.path(), QStringLiteral("XLS|*.xls"), QStringLiteral("xls"));
+        os::setShortDateFormat(QString());
+        QCOMPARE(type, QStringLiteral("文件夹"));
+        QCOMPARE(date, QFileInfo(dir.filePath(QStringLiteral("sub"))).lastModified().toString(QStringLiteral("dd.MM.yyyy HH:mm")));
     }
 
     void qtDialogsSpeakChinese()
