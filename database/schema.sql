@@ -760,7 +760,7 @@ END$$
 -- A line's create_date is its document's date (the first header of its guid): lines of a goods
 -- in a period are found by the index on goods and date.
 -- The line triggers leave lines written by sp_save_bill_lines to it: inside a set-based statement
--- of this connection, which holds a row of tb_stock_setwise (a primary-key look-up per row).
+-- of this connection, which holds a row of tb_stock_setwise.
 CREATE TRIGGER tr_detail_bi BEFORE INSERT ON tb_in_out_detail FOR EACH ROW
   IF NOT EXISTS (SELECT 1 FROM tb_stock_setwise WHERE connection_id = CONNECTION_ID()) THEN
     SET NEW.create_date = (SELECT h.create_date FROM tb_in_out_main h WHERE h.guid = NEW.guid ORDER BY h.id LIMIT 1);
@@ -773,7 +773,8 @@ CREATE TRIGGER tr_detail_ai AFTER INSERT ON tb_in_out_detail FOR EACH ROW
 
 CREATE TRIGGER tr_detail_bu BEFORE UPDATE ON tb_in_out_detail FOR EACH ROW
 BEGIN
-  IF (NOT (NEW.guid <=> OLD.guid) OR NOT (NEW.create_date <=> OLD.create_date)) AND NOT EXISTS (SELECT 1 FROM tb_stock_setwise WHERE connection_id = CONNECTION_ID()) THEN
+  IF (NOT (NEW.guid <=> OLD.guid) OR NOT (NEW.create_date <=> OLD.create_date))
+     AND NOT EXISTS (SELECT 1 FROM tb_stock_setwise WHERE connection_id = CONNECTION_ID()) THEN
     SET NEW.create_date = (SELECT h.create_date FROM tb_in_out_main h WHERE h.guid = NEW.guid ORDER BY h.id LIMIT 1);
   END IF;
 END$$
@@ -1014,12 +1015,15 @@ BEGIN
                              IFNULL(p_user_log, 0));
 END$$
 
--- ---------------------------------------------------------------- saving a document's lines set-based
--- The client stages the changes of one document's lines in its own tmp_bill_lines (made empty by
+-- ---------------------------------------------------------------- saving documents' lines set-based
+-- The client stages the changes of documents' lines in its own tmp_bill_lines (made empty by
 -- sp_bill_lines_begin: op 'I' a new line, 'U' a stored line's new values by id, 'D' a stored line
--- by id) and calls sp_save_bill_lines(guid) after its header is stored, in the save's transaction.
--- The lines are written and the balances moved by the grouped difference of what the changed
--- lines moved before and move now, per warehouse, goods and day; the row triggers leave them.
+-- by id; guid the line's document, NULL for the one sp_save_bill_lines names) and calls
+-- sp_save_bill_lines after the headers are stored, in the save's transaction. The lines are
+-- written by one statement each way, and the balances moved by the grouped difference of what the
+-- changed lines moved before and move now, per warehouse, goods and day; the row triggers leave them.
+-- New lines take their ids from one multi-row insert: the server must run with
+-- innodb_autoinc_lock_mode=2, or the insert holds the table's auto-increment lock to its end.
 
 CREATE PROCEDURE sp_bill_lines_begin()
 BEGIN
@@ -1034,8 +1038,10 @@ BEGIN
     seq int(11) NOT NULL AUTO_INCREMENT,
     op char(1) NOT NULL,
     id int(11) DEFAULT NULL,
+    guid varchar(50) DEFAULT NULL,
     crater_id int(11) DEFAULT NULL,
     is_stop tinyint(1) DEFAULT 0,
+    main_id int(11) DEFAULT NULL,
     goods_id int(11) DEFAULT NULL,
     postion_id int(11) DEFAULT NULL,
     memo varchar(50) DEFAULT NULL,
@@ -1054,67 +1060,84 @@ BEGIN
   END IF;
 END$$
 
--- The work of fn_stock_save_lines.
-CREATE PROCEDURE sp_stock_save_lines(IN p_guid VARCHAR(50), IN p_lo INT, IN p_hi INT)
+-- The work of fn_stock_save_lines; p_first becomes the first id of the new lines. Every read of a
+-- table it writes locks what it reads (a routine inside a statement), so each goes by a unique key:
+-- a range would lock the row after its end, another document's. Its work tables are made again at every call: the connection's
+-- own temporary tables of the same names, which the client could make, are not trusted.
+CREATE PROCEDURE sp_stock_save_lines(IN p_guid VARCHAR(50), OUT p_first BIGINT)
 BEGIN
-  DECLARE v_date DATETIME;
+  DECLARE v_new INT;
+  DECLARE v_old INT;
+  DECLARE v_bad INT;
   DECLARE v_heads INT;
+  DECLARE v_first BIGINT;
   DECLARE v_h DATE;
   DECLARE v_last DATE;
   DECLARE v_span INT;
-  DECLARE v_gone BOOL;
-  DECLARE v_done BOOL DEFAULT FALSE;
-  DECLARE v_seq INT;
-  DECLARE v_crater INT;
-  DECLARE v_stop TINYINT;
-  DECLARE v_goods INT;
-  DECLARE v_postion INT;
-  DECLARE v_memo VARCHAR(50);
-  DECLARE v_quantity, v_price, v_amount, v_page_quantity, v_page_amount, v_real_quantity, v_real_amount DECIMAL(20,10);
-  DECLARE v_in_reason, v_out_reason VARCHAR(20);
-  DECLARE v_op CHAR(1);
-  DECLARE v_id INT;
-  DECLARE cur CURSOR FOR
-    SELECT seq, crater_id, is_stop, goods_id, postion_id, memo, quantity, price, amount, in_reason, out_reason,
-           page_quantity, page_amount, real_quantity, real_amount
-      FROM tmp_bill_lines WHERE op = 'I' ORDER BY seq;
-  DECLARE cur_old CURSOR FOR
-    SELECT op, id, crater_id, is_stop, goods_id, postion_id, memo, quantity, price, amount, in_reason, out_reason,
-           page_quantity, page_amount, real_quantity, real_amount
-      FROM tmp_bill_lines WHERE op IN ('U', 'D') ORDER BY id;
-  DECLARE CONTINUE HANDLER FOR NOT FOUND SET v_done = TRUE;
 
-  IF EXISTS (SELECT 1 FROM tmp_bill_lines s LEFT JOIN tb_in_out_detail d ON d.id = s.id AND d.guid = p_guid
-              WHERE s.op IN ('U', 'D') AND d.id IS NULL) OR EXISTS (SELECT 1 FROM tmp_bill_lines WHERE op NOT IN ('I', 'U', 'D')) THEN
+  SELECT IFNULL(SUM(op = 'I'), 0), IFNULL(SUM(op IN ('U', 'D')), 0),
+         IFNULL(SUM(op IS NULL OR op NOT IN ('I', 'U', 'D') OR IFNULL(guid, p_guid) IS NULL
+                    OR (op IN ('U', 'D') AND id IS NULL)), 0)
+    INTO v_new, v_old, v_bad FROM tmp_bill_lines;
+  IF v_bad = 0 AND v_old > 0 THEN
+    SET v_bad = (SELECT COUNT(*) FROM tmp_bill_lines s LEFT JOIN tb_in_out_detail d ON d.id = s.id AND d.guid = IFNULL(s.guid, p_guid)
+                  WHERE s.op IN ('U', 'D') AND d.id IS NULL)
+              + (SELECT COUNT(*) - COUNT(DISTINCT id) FROM tmp_bill_lines WHERE op IN ('U', 'D'));
+  END IF;
+  IF v_bad > 0 THEN
     SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = '单据明细已被其他用户修改或删除，请刷新后再保存!';
   END IF;
-  -- the headers (ids p_lo to p_hi) locked by their keys, as the line triggers lock them; the lines
-  -- changed, locked as a statement on them locks them. Every read here locks what it reads, so
-  -- each goes by a primary key: a range of the guid keys would lock the next document's row too.
-  SELECT COUNT(*) INTO v_heads FROM tb_in_out_main FORCE INDEX (PRIMARY) WHERE id BETWEEN p_lo AND p_hi AND guid = p_guid;
-  SET v_date = (SELECT create_date FROM tb_in_out_main WHERE id = p_lo);
 
-  CREATE TEMPORARY TABLE IF NOT EXISTS tmp_stock_lines (
-    dir int(11) NOT NULL, goods_id int(11), quantity decimal(20,10), amount decimal(20,10)
+  -- the headers locked, by the guid key (no gap locks at read committed): a change of a header
+  -- waits for these lines, and a line another session writes to these documents waits too
+  SELECT COUNT(*) INTO v_heads
+    FROM (SELECT DISTINCT IFNULL(guid, p_guid) AS guid FROM tmp_bill_lines) g
+    STRAIGHT_JOIN tb_in_out_main h ON h.guid = g.guid FOR UPDATE;
+
+  DROP TEMPORARY TABLE IF EXISTS tmp_stock_lines, tmp_stock_delta;
+  CREATE TEMPORARY TABLE tmp_stock_lines (
+    dir int(11) NOT NULL, guid varchar(50) NOT NULL, goods_id int(11), quantity decimal(20,10), amount decimal(20,10)
   ) ENGINE=MEMORY;
-  DELETE FROM tmp_stock_lines;
-  INSERT INTO tmp_stock_lines (dir, goods_id, quantity, amount)
-  SELECT -1, d.goods_id, d.quantity, d.amount
-    FROM tmp_bill_lines s STRAIGHT_JOIN tb_in_out_detail d ON d.id = s.id
-   WHERE s.op IN ('U', 'D') AND d.guid = p_guid
-     FOR UPDATE;
-  INSERT INTO tmp_stock_lines (dir, goods_id, quantity, amount)
-  SELECT 1, goods_id, quantity, amount FROM tmp_bill_lines WHERE op IN ('I', 'U');
 
-  -- what they move per warehouse, goods and day, under every header of the guid, as sp_stock_line
-  CREATE TEMPORARY TABLE IF NOT EXISTS tmp_stock_delta (
+  INSERT INTO tb_stock_setwise (connection_id) VALUES (CONNECTION_ID());
+
+  -- what the stored lines changed moved, then the changes, one statement each
+  IF v_old > 0 THEN
+    INSERT INTO tmp_stock_lines (dir, guid, goods_id, quantity, amount)
+    SELECT -1, d.guid, d.goods_id, d.quantity, d.amount
+      FROM tmp_bill_lines s STRAIGHT_JOIN tb_in_out_detail d ON d.id = s.id
+     WHERE s.op IN ('U', 'D') FOR UPDATE;
+    DELETE d FROM tmp_bill_lines s STRAIGHT_JOIN tb_in_out_detail d ON d.id = s.id WHERE s.op = 'D';
+    UPDATE tmp_bill_lines s STRAIGHT_JOIN tb_in_out_detail d ON d.id = s.id
+       SET d.crater_id = s.crater_id, d.is_stop = s.is_stop, d.main_id = s.main_id, d.goods_id = s.goods_id,
+           d.postion_id = s.postion_id, d.memo = s.memo, d.quantity = s.quantity, d.price = s.price, d.amount = s.amount,
+           d.in_reason = s.in_reason, d.out_reason = s.out_reason, d.page_quantity = s.page_quantity,
+           d.page_amount = s.page_amount, d.real_quantity = s.real_quantity, d.real_amount = s.real_amount
+     WHERE s.op = 'U';
+  END IF;
+  -- new lines in the order of their documents and seq, so that their ids rise in that order
+  IF v_new > 0 THEN
+    INSERT INTO tb_in_out_detail (create_date, crater_id, is_stop, main_id, goods_id, postion_id, memo, guid, quantity,
+                                  price, amount, in_reason, out_reason, page_quantity, page_amount, real_quantity, real_amount)
+    SELECT (SELECT h.create_date FROM tb_in_out_main h WHERE h.guid = IFNULL(s.guid, p_guid) ORDER BY h.id LIMIT 1),
+           s.crater_id, s.is_stop, s.main_id, s.goods_id, s.postion_id, s.memo, IFNULL(s.guid, p_guid), s.quantity,
+           s.price, s.amount, s.in_reason, s.out_reason, s.page_quantity, s.page_amount, s.real_quantity, s.real_amount
+      FROM tmp_bill_lines s WHERE s.op = 'I' ORDER BY IFNULL(s.guid, p_guid), s.seq;
+    SET v_first = LAST_INSERT_ID();
+  END IF;
+  -- what the lines move now: their staged values, converted to the lines' columns as they were stored
+  INSERT INTO tmp_stock_lines (dir, guid, goods_id, quantity, amount)
+  SELECT 1, IFNULL(guid, p_guid), goods_id, quantity, amount FROM tmp_bill_lines WHERE op IN ('I', 'U');
+  DELETE FROM tb_stock_setwise WHERE connection_id = CONNECTION_ID();
+
+  -- what they move per warehouse, goods and day, under every header of their guid, as sp_stock_line
+  CREATE TEMPORARY TABLE tmp_stock_delta (
     day date NOT NULL, store_id int(11) NOT NULL, goods_id int(11) NOT NULL,
     iq decimal(30,10), ia decimal(30,10), oq decimal(30,10), oa decimal(30,10),
     bq decimal(30,10), ba decimal(30,10), lq decimal(30,10), la decimal(30,10),
     qs int(11), a_s int(11), moves int(11), adds int(11),
     PRIMARY KEY (day, store_id, goods_id)
   ) ENGINE=MEMORY;
-  DELETE FROM tmp_stock_delta;
   IF v_heads > 0 THEN
     INSERT INTO tmp_stock_delta
     SELECT x.day, x.store_id, x.goods_id, SUM(x.iq), SUM(x.ia), SUM(x.oq), SUM(x.oa), SUM(x.bq), SUM(x.ba),
@@ -1127,7 +1150,7 @@ BEGIN
                IF(h.sign = 4, l.dir * IFNULL(l.quantity, 0), 0) AS bq, IF(h.sign = 4, l.dir * IFNULL(l.amount, 0), 0) AS ba,
                IF(h.sign = 5, -l.dir * IFNULL(l.quantity, 0), 0) AS lq, IF(h.sign = 5, -l.dir * IFNULL(l.amount, 0), 0) AS la,
                IF(l.quantity IS NULL, 0, l.dir) AS qs, IF(l.amount IS NULL, 0, l.dir) AS a_s, l.dir AS moves
-          FROM tmp_stock_lines l JOIN tb_in_out_main h FORCE INDEX (PRIMARY) ON h.id BETWEEN p_lo AND p_hi AND h.guid = p_guid
+          FROM tmp_stock_lines l STRAIGHT_JOIN tb_in_out_main h ON h.guid = l.guid
          WHERE h.sign BETWEEN 0 AND 9 OR h.sign = 19
             OR (h.sign = 20 AND (IFNULL(l.quantity, 0) > 0 OR (IFNULL(l.quantity, 0) = 0 AND IFNULL(l.amount, 0) >= 0)))
         UNION ALL
@@ -1139,7 +1162,7 @@ BEGIN
                IF(h.sign = 14, -l.dir * IFNULL(l.quantity, 0), 0), IF(h.sign = 14, -l.dir * IFNULL(l.amount, 0), 0),
                IF(h.sign = 15, l.dir * IFNULL(l.quantity, 0), 0), IF(h.sign = 15, l.dir * IFNULL(l.amount, 0), 0),
                IF(l.quantity IS NULL, 0, l.dir), IF(l.amount IS NULL, 0, l.dir), l.dir
-          FROM tmp_stock_lines l JOIN tb_in_out_main h FORCE INDEX (PRIMARY) ON h.id BETWEEN p_lo AND p_hi AND h.guid = p_guid
+          FROM tmp_stock_lines l STRAIGHT_JOIN tb_in_out_main h ON h.guid = l.guid
          WHERE h.sign BETWEEN 10 AND 19
             OR (h.sign = 20 AND NOT (IFNULL(l.quantity, 0) > 0 OR (IFNULL(l.quantity, 0) = 0 AND IFNULL(l.amount, 0) >= 0)))
       ) x
@@ -1151,7 +1174,12 @@ BEGIN
   INSERT INTO tb_stock_lock (store_id) SELECT DISTINCT store_id FROM tmp_stock_delta ORDER BY store_id
   ON DUPLICATE KEY UPDATE store_id = VALUES(store_id);
   SELECT MAX(day) INTO v_last FROM tmp_stock_delta WHERE day < '9999-12-01' AND adds > 0;
-  CALL sp_stock_roll(fn_stock_target(v_last));
+  IF v_last IS NOT NULL THEN
+    SELECT month INTO v_h FROM tb_stock_horizon WHERE id = 1;
+    IF v_h IS NULL OR v_h < fn_stock_target(v_last) THEN
+      CALL sp_stock_roll(fn_stock_target(v_last));
+    END IF;
+  END IF;
   SELECT month INTO v_h FROM tb_stock_horizon WHERE id = 1 LOCK IN SHARE MODE;
 
   BEGIN
@@ -1186,100 +1214,57 @@ BEGIN
   SET v_span = (SELECT MAX(PERIOD_DIFF(DATE_FORMAT(v_h, '%Y%m'), DATE_FORMAT(day + INTERVAL 1 MONTH, '%Y%m')))
                   FROM tmp_stock_delta WHERE day < '9999-12-01');
   IF v_h IS NOT NULL AND v_span >= 0 THEN
-    CREATE TEMPORARY TABLE IF NOT EXISTS tmp_stock_months (
-      month date NOT NULL, store_id int(11) NOT NULL, goods_id int(11) NOT NULL,
-      iq decimal(30,10), ia decimal(30,10), oq decimal(30,10), oa decimal(30,10), moves int(11),
-      PRIMARY KEY (month, goods_id, store_id)
-    ) ENGINE=MEMORY;
-    DELETE FROM tmp_stock_months;
-    INSERT INTO tmp_stock_months
+    INSERT INTO tb_stock_month (month, store_id, goods_id, in_quantity, in_amount, out_quantity, out_amount, moves)
     SELECT DATE_FORMAT(t.day, '%Y-%m-01') + INTERVAL 1 + s.seq MONTH AS m, t.store_id, t.goods_id,
            SUM(t.iq), SUM(t.ia), SUM(t.oq), SUM(t.oa), SUM(t.moves)
       FROM tmp_stock_delta t JOIN seq_0_to_119999 s ON s.seq <= v_span
      WHERE t.day < '9999-12-01' AND DATE_FORMAT(t.day, '%Y-%m-01') + INTERVAL 1 + s.seq MONTH <= v_h
-     GROUP BY m, t.goods_id, t.store_id;
-    INSERT INTO tb_stock_month (month, store_id, goods_id, in_quantity, in_amount, out_quantity, out_amount, moves)
-    SELECT month, store_id, goods_id, iq, ia, oq, oa, moves FROM tmp_stock_months ORDER BY month, goods_id, store_id
+     GROUP BY m, t.goods_id, t.store_id ORDER BY m, t.goods_id, t.store_id
     ON DUPLICATE KEY UPDATE in_quantity = in_quantity + VALUES(in_quantity), in_amount = in_amount + VALUES(in_amount),
                             out_quantity = out_quantity + VALUES(out_quantity), out_amount = out_amount + VALUES(out_amount),
                             moves = tb_stock_month.moves + VALUES(moves);
   END IF;
   -- rows gone to 0, found by their whole primary key
-  SET v_gone = EXISTS (SELECT 1 FROM tmp_stock_delta WHERE moves < 0);
-  IF v_gone THEN
+  IF v_old > 0 THEN
     DELETE b FROM tmp_stock_delta t STRAIGHT_JOIN tb_stock_balance b ON b.store_id = t.store_id AND b.goods_id = t.goods_id
      WHERE t.moves < 0 AND b.moves = 0;
     DELETE d FROM tmp_stock_delta t STRAIGHT_JOIN tb_stock_day d ON d.day = t.day AND d.store_id = t.store_id AND d.goods_id = t.goods_id
      WHERE t.moves < 0 AND d.moves = 0;
     IF v_h IS NOT NULL AND v_span >= 0 THEN
-      DELETE m FROM tmp_stock_months t STRAIGHT_JOIN tb_stock_month m ON m.month = t.month AND m.goods_id = t.goods_id
-                                                                    AND m.store_id = t.store_id
-       WHERE t.moves < 0 AND m.moves = 0;
+      DELETE m FROM tmp_stock_delta t JOIN seq_0_to_119999 s ON s.seq <= v_span
+        STRAIGHT_JOIN tb_stock_month m ON m.month = DATE_FORMAT(t.day, '%Y-%m-01') + INTERVAL 1 + s.seq MONTH
+                                      AND m.goods_id = t.goods_id AND m.store_id = t.store_id
+       WHERE t.moves < 0 AND t.day < '9999-12-01' AND m.moves = 0;
     END IF;
   END IF;
-
-  -- the lines themselves, the row triggers leaving them
-  INSERT INTO tb_stock_setwise (connection_id) VALUES (CONNECTION_ID());
-  -- stored lines changed or deleted one by one, by their keys
-  SET v_done = FALSE;
-  OPEN cur_old;
-  old_lines: LOOP
-    FETCH cur_old INTO v_op, v_id, v_crater, v_stop, v_goods, v_postion, v_memo, v_quantity, v_price, v_amount, v_in_reason,
-                       v_out_reason, v_page_quantity, v_page_amount, v_real_quantity, v_real_amount;
-    IF v_done THEN LEAVE old_lines; END IF;
-    IF v_op = 'D' THEN
-      DELETE FROM tb_in_out_detail WHERE id = v_id AND guid = p_guid;
-    ELSE
-      UPDATE tb_in_out_detail
-         SET crater_id = v_crater, is_stop = v_stop, goods_id = v_goods, postion_id = v_postion, memo = v_memo,
-             quantity = v_quantity, price = v_price, amount = v_amount, in_reason = v_in_reason, out_reason = v_out_reason,
-             page_quantity = v_page_quantity, page_amount = v_page_amount, real_quantity = v_real_quantity,
-             real_amount = v_real_amount
-       WHERE id = v_id AND guid = p_guid;
-    END IF;
-  END LOOP;
-  CLOSE cur_old;
-  -- one insert per new line: an INSERT ... SELECT would hold the table's auto-increment lock to the
-  -- end of this statement, and a clerk's line insert that queued behind it would keep it while its
-  -- triggers wait for a warehouse this statement holds
-  CREATE TEMPORARY TABLE IF NOT EXISTS tmp_bill_new (seq int(11) NOT NULL, id int(11) NOT NULL, PRIMARY KEY (seq)) ENGINE=MEMORY;
-  DELETE FROM tmp_bill_new;
-  SET v_done = FALSE;
-  OPEN cur;
-  new_lines: LOOP
-    FETCH cur INTO v_seq, v_crater, v_stop, v_goods, v_postion, v_memo, v_quantity, v_price, v_amount, v_in_reason,
-                   v_out_reason, v_page_quantity, v_page_amount, v_real_quantity, v_real_amount;
-    IF v_done THEN LEAVE new_lines; END IF;
-    INSERT INTO tb_in_out_detail (create_date, crater_id, is_stop, goods_id, postion_id, memo, guid, quantity, price, amount,
-                                  in_reason, out_reason, page_quantity, page_amount, real_quantity, real_amount)
-    VALUES (v_date, v_crater, v_stop, v_goods, v_postion, v_memo, p_guid, v_quantity, v_price, v_amount, v_in_reason,
-            v_out_reason, v_page_quantity, v_page_amount, v_real_quantity, v_real_amount);
-    INSERT INTO tmp_bill_new (seq, id) VALUES (v_seq, LAST_INSERT_ID());
-  END LOOP;
-  CLOSE cur;
-  DELETE FROM tb_stock_setwise WHERE connection_id = CONNECTION_ID();
-
+  DROP TEMPORARY TABLE tmp_stock_lines, tmp_stock_delta;
+  SET p_first = v_first;
 END$$
 
 -- One statement (see fn_clear_data): stopped or failing anywhere, it leaves no line, balance or mark.
-CREATE FUNCTION fn_stock_save_lines(p_guid VARCHAR(50), p_lo INT, p_hi INT) RETURNS INT MODIFIES SQL DATA
+CREATE FUNCTION fn_stock_save_lines(p_guid VARCHAR(50)) RETURNS BIGINT MODIFIES SQL DATA
 BEGIN
-  CALL sp_stock_save_lines(p_guid, p_lo, p_hi);
-  RETURN 1;
+  DECLARE v_first BIGINT;
+  CALL sp_stock_save_lines(p_guid, v_first);
+  RETURN IFNULL(v_first, 0);
 END$$
 
--- Applies tmp_bill_lines to the document p_guid and returns, for each new line, its staged seq and its id;
--- tmp_bill_lines stays as it was.
+-- Applies tmp_bill_lines to the document p_guid (and the documents its rows name) and returns,
+-- for each new line, its staged seq and its id; tmp_bill_lines stays as it was.
 CREATE PROCEDURE sp_save_bill_lines(IN p_guid VARCHAR(50))
   SQL SECURITY DEFINER
 BEGIN
-  DECLARE v_done INT;
-  DECLARE v_lo INT;
-  DECLARE v_hi INT;
-  -- the headers' ids, read here without a lock
-  SELECT MIN(id), MAX(id) INTO v_lo, v_hi FROM tb_in_out_main WHERE guid = p_guid;
-  SET v_done = fn_stock_save_lines(p_guid, v_lo, v_hi);
-  SELECT seq, id FROM tmp_bill_new ORDER BY seq;
+  DECLARE v_first BIGINT;
+  SET v_first = fn_stock_save_lines(p_guid);
+  -- the new lines are those of their documents from the first id on, their ids rising in the
+  -- order they were written: ids given after it, and the headers' locks keep every other writer
+  -- of these documents waiting; read here, outside the statement, without locks
+  SELECT s.seq, n.id
+    FROM (SELECT seq, ROW_NUMBER() OVER (ORDER BY IFNULL(guid, p_guid), seq) AS r FROM tmp_bill_lines WHERE op = 'I') s
+    JOIN (SELECT d.id, ROW_NUMBER() OVER (ORDER BY d.id) AS r
+            FROM (SELECT DISTINCT IFNULL(guid, p_guid) AS guid FROM tmp_bill_lines WHERE op = 'I') g
+            STRAIGHT_JOIN tb_in_out_detail d ON d.guid = g.guid AND d.id >= v_first) n ON n.r = s.r
+   ORDER BY s.seq;
 END$$
 
 -- ---------------------------------------------------------------- stored procedures

@@ -195,6 +195,7 @@ private:
     void buildStrip();
     void buildGrid();
     void applyPending(qint64 stamp);
+    void saveLines(const QString &guid);
     bool savedWithStamp(const QString &guid, qint64 stamp);
     void takeAsSaved();
     bool settleUnconfirmedSave();

@@ -18,6 +18,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 // ---- checks
 
 bool TfrmBaseBill::verification()
@@ -134,11 +136,68 @@ void TfrmBaseBill::applyPending(qint64 stamp)
     }
     if (FDQuery1.updatesPending() && FDQuery1.applyUpdates() > 0)
         throw db::Error(FDQuery1.lastApplyError(), FDQuery1.lastApplyErrorCode());
-    if (fdDetail.updatesPending() && fdDetail.applyUpdates() > 0)
-        throw db::Error(fdDetail.lastApplyError(), fdDetail.lastApplyErrorCode());
+    saveLines(guid);
     // every save writes the header, so that two saves of one document always collide
     if (c.exec(QStringLiteral("update tb_in_out_main set change_stamp=? where guid=?"), {stamp, guid}) == 0)
         throw db::Error(QStringLiteral("该单据已被其他用户删除!"), db::Error::RowGone);
+}
+
+// The lines' pending changes staged in tmp_bill_lines, a few statements of many rows, and written by
+// sp_save_bill_lines, which moves the stock balances by their grouped difference; a line another
+// client changed or deleted meanwhile fails the save there. The keys of new lines come back with it.
+void TfrmBaseBill::saveLines(const QString &guid)
+{
+    if (!fdDetail.updatesPending())
+        return;
+    static const QStringList staged{
+        QStringLiteral("crater_id"),   QStringLiteral("is_stop"),       QStringLiteral("main_id"),
+        QStringLiteral("goods_id"),    QStringLiteral("postion_id"),    QStringLiteral("memo"),
+        QStringLiteral("quantity"),    QStringLiteral("price"),         QStringLiteral("amount"),
+        QStringLiteral("in_reason"),   QStringLiteral("out_reason"),    QStringLiteral("page_quantity"),
+        QStringLiteral("page_amount"), QStringLiteral("real_quantity"), QStringLiteral("real_amount")};
+    const QStringList columns = fdDetail.pendingColumns();
+    QVector<int> used;
+    QStringList names{QStringLiteral("seq"), QStringLiteral("op"), QStringLiteral("id")};
+    for (int i = 0; i < columns.size(); ++i) {
+        if (staged.contains(columns[i], Qt::CaseInsensitive)) {
+            used << i;
+            names << columns[i];
+        }
+    }
+    const std::vector<db::Dataset::PendingChange> changes = fdDetail.pendingChanges();
+    db::Connection &c = frmDM->FDConnection1;
+    c.exec(QStringLiteral("call sp_bill_lines_begin()"));
+    const QString head = QStringLiteral("insert into tmp_bill_lines (%1) values ").arg(names.join(QLatin1Char(',')));
+    const QString tuple = QStringLiteral("(?,?,?%1)").arg(QStringLiteral(",?").repeated(used.size()));
+    // within the protocol's 65,535 placeholders a statement
+    constexpr size_t kRowsPerStatement = 1000;
+    for (size_t from = 0; from < changes.size(); from += kRowsPerStatement) {
+        const size_t to = std::min(changes.size(), from + kRowsPerStatement);
+        QStringList tuples;
+        QVariantList params;
+        params.reserve(int(to - from) * names.size());
+        for (size_t j = from; j < to; ++j) {
+            const db::Dataset::PendingChange &p = changes[j];
+            tuples << tuple;
+            params << int(j + 1)
+                   << (p.kind == db::Dataset::PendingChange::Insert   ? QStringLiteral("I")
+                       : p.kind == db::Dataset::PendingChange::Modify ? QStringLiteral("U")
+                                                                      : QStringLiteral("D"))
+                   << p.key;
+            for (int i : used)
+                params << (p.kind == db::Dataset::PendingChange::Delete ? QVariant() : p.values.at(i));
+        }
+        c.exec(head + tuples.join(QLatin1Char(',')), params);
+    }
+    const db::Result saved = c.query(QStringLiteral("call sp_save_bill_lines(?)"), {guid});
+    QHash<int, QVariant> ids;
+    for (int r = 0; r < saved.rowCount(); ++r)
+        ids.insert(saved.value(r, 0).toInt(), saved.value(r, 1));
+    QVariantList keys;
+    for (size_t j = 0; j < changes.size(); ++j)
+        if (changes[j].kind == db::Dataset::PendingChange::Insert)
+            keys << ids.value(int(j + 1));
+    fdDetail.markApplied(keys);
 }
 
 bool TfrmBaseBill::savedWithStamp(const QString &guid, qint64 stamp)

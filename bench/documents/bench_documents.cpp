@@ -50,7 +50,7 @@ int main(int argc, char **argv)
             printAgainst("500 documents, 2,500 lines in one statement, row triggers", bulkRows, bulkRowFloor, "-");
             const auto [bulkSet, bulkSetFloor] = alternatingMedians(
                 3, [&](int i) { posting.setBased(bulk(i)); }, [&](int i) { posting.floor(bulk(i)); });
-            printAgainst("500 documents, 2,500 lines, saved set-based per document", bulkSet, bulkSetFloor, "<= 3x");
+            printAgainst("500 documents, 2,500 lines, saved set-based in one call", bulkSet, bulkSetFloor, "<= 3x");
             std::printf("  lines/s: row triggers %.0f, set-based %.0f, floor %.0f\n", 2500 / bulkRows * 1000,
                         2500 / bulkSet * 1000, 2500 / bulkSetFloor * 1000);
             std::printf("  floors: header and lines in the same statements into copies of the tables without triggers\n\n");

@@ -20,6 +20,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVector>
 #include <functional>
@@ -202,6 +203,21 @@ public:
     void cancelUpdates();   // undoes every logged change in the rows
     bool updatesPending() const;
     int pendingCount() const;  // rows with a logged change
+    // The change log for a caller that writes it by other means (a stored procedure, say). One
+    // entry per logged change, in its order (a pending edit is posted first): values are the row's
+    // now, one per pendingColumns() (Insert, Modify); key is the stored row's key (Modify, Delete).
+    struct PendingChange {
+        enum Kind { Insert, Modify, Delete };
+        Kind kind = Insert;
+        QVariant key;
+        QVariantList values;
+    };
+    QStringList pendingColumns() const;  // the update table's columns a post writes, the key left out
+    std::vector<PendingChange> pendingChanges();
+    // The caller wrote them in its transaction: the keys the server gave the inserts, one per Insert
+    // of pendingChanges() in its order. As after applyUpdates, commitUpdates follows the commit and a
+    // later write of these inserts takes new keys.
+    void markApplied(const QVariantList &insertKeys);
 
     // Master/detail: this set's rows are those whose detailField equals the master's masterField;
     // it reopens when the master's value changes (scroll, reopen, a new master row) and new rows take

@@ -398,6 +398,73 @@ QVariant Dataset::oldValue(const QString &name) const
     return m_state == Edit ? d->saved.value(f.index()) : d->rows[m_row].value(f.index());
 }
 
+QStringList Dataset::pendingColumns() const
+{
+    QStringList names;
+    const int k = keyIndex();
+    for (int i = 0; i < d->columnCount(); ++i)
+        if (i != k && m_fields[size_t(i)]->writable())
+            names << m_fields[size_t(i)]->originName;
+    return names;
+}
+
+std::vector<Dataset::PendingChange> Dataset::pendingChanges()
+{
+    std::vector<PendingChange> out;
+    if (!active())
+        return out;
+    checkBrowseMode();
+    const int k = keyIndex();
+    QVector<int> cols;
+    for (int i = 0; i < d->columnCount(); ++i)
+        if (i != k && m_fields[size_t(i)]->writable())
+            cols << i;
+    out.reserve(d->log.size());
+    for (const Change &c : d->log) {
+        PendingChange p;
+        p.kind = c.kind == Change::Insert ? PendingChange::Insert
+                 : c.kind == Change::Modify ? PendingChange::Modify
+                                            : PendingChange::Delete;
+        if (c.kind != Change::Insert) {
+            requireKey();
+            p.key = keyOf(c.original);
+        }
+        if (c.kind != Change::Delete) {
+            p.values.reserve(cols.size());
+            for (int i : cols)
+                p.values << d->rows[c.row][i];
+        }
+        out.push_back(std::move(p));
+    }
+    return out;
+}
+
+void Dataset::markApplied(const QVariantList &insertKeys)
+{
+    std::vector<size_t> inserts;
+    for (size_t i = 0; i < d->log.size(); ++i)
+        if (d->log[i].kind == Change::Insert)
+            inserts.push_back(i);
+    if (inserts.size() != size_t(insertKeys.size()))
+        throw Error(QStringLiteral("无法保存: 表 %1 写入 %2 行, 服务器返回 %3 个主键")
+                        .arg(m_updateTable).arg(inserts.size()).arg(insertKeys.size()));
+    const int k = keyIndex();
+    if (inserts.empty())
+        return;
+    requireKey();
+    for (size_t j = 0; j < inserts.size(); ++j) {
+        if (insertKeys[int(j)].isNull())
+            throw Error(QStringLiteral("无法保存: 表 %1 的主键字段 %2 为空").arg(m_updateTable, m_keyField));
+    }
+    for (size_t j = 0; j < inserts.size(); ++j) {
+        Change &c = d->log[inserts[j]];
+        d->rows[c.row][k] = convertValue(insertKeys[int(j)], m_fields[size_t(k)]->m_type, m_keyField);
+        c.keyAssigned = true;
+    }
+    for (size_t i : inserts)
+        rowTouched(d->log[i].row);
+}
+
 bool Dataset::updatesPending() const { return !d->log.empty(); }
 
 int Dataset::pendingCount() const { return int(d->log.size()); }

@@ -216,19 +216,47 @@ private slots:
                            QStringLiteral("call sp_bill_lines_begin()"),
                            QStringLiteral("insert into tmp_bill_lines (op, id, goods_id, quantity, amount) values ('D', {20}, null, null, null)"),
                            QStringLiteral("call sp_save_bill_lines((select guid from tb_in_out_main where sign=20))")};
-        QTest::newRow("lines saved set-based: back-dated, dated ahead, undated")
+        QTest::newRow("lines saved set-based: back-dated, dated ahead, undated, two documents in one call")
             << QStringList{QStringLiteral("insert into tb_in_out_main (create_date, sign, in_store_id, out_store_id, guid) values "
                                           "('2023-02-01 00:00:00', 0, 1, null, 'OLD'), ('2029-06-30 10:00:00', 11, null, 2, 'NEW'), "
-                                          "(null, 0, 1, null, 'ND')"),
+                                          "(null, 0, 1, null, 'ND'), ('2024-03-11 09:00:00', 0, 1, null, 'TWO'), "
+                                          "('2024-03-12 09:00:00', 11, null, 2, 'TWOB')"),
                            QStringLiteral("call sp_bill_lines_begin()"),
                            QStringLiteral("insert into tmp_bill_lines (op, goods_id, quantity, amount) values ('I', 2, 9, 90), ('I', 3, 1, 1)"),
                            QStringLiteral("call sp_save_bill_lines('OLD')"), QStringLiteral("call sp_save_bill_lines('NEW')"),
-                           QStringLiteral("call sp_save_bill_lines('ND')"),
+                           QStringLiteral("call sp_save_bill_lines('ND')"), QStringLiteral("call sp_bill_lines_begin()"),
+                           QStringLiteral("insert into tmp_bill_lines (op, guid, goods_id, quantity, amount) values "
+                                          "('I', 'TWOB', 2, 1, 10), ('I', 'TWO', 2, 9, 90), ('I', 'TWOB', 3, 2, 20), ('I', 'TWO', 1, 1, 1)"),
+                           QStringLiteral("call sp_save_bill_lines(null)"),
                            QStringLiteral("call sp_bill_lines_begin()"),
                            QStringLiteral("insert into tmp_bill_lines (op, id, goods_id, quantity, amount) "
                                           "select 'D', id, null, null, null from tb_in_out_detail where guid='OLD' and goods_id=2"),
                            QStringLiteral("call sp_save_bill_lines('OLD')"),
                            QStringLiteral("update tb_in_out_main set create_date='2024-01-05 00:00:00' where guid='NEW'")};
+        QTest::newRow("lines saved set-based beside plain inserts, the header moved across months, warehouses and types")
+            << QStringList{QStringLiteral("insert into tb_in_out_main (create_date, sign, in_store_id, guid) values ('2024-02-10 09:00:00', 0, 1, 'MIX')"),
+                           QStringLiteral("insert into tb_in_out_detail (goods_id, guid, quantity, amount) values (1, 'MIX', 2, 20)"),
+                           QStringLiteral("call sp_bill_lines_begin()"),
+                           QStringLiteral("insert into tmp_bill_lines (op, id, goods_id, quantity, amount) "
+                                          "select 'U', id, 3, 4, 40 from tb_in_out_detail where guid='MIX'"),
+                           QStringLiteral("insert into tmp_bill_lines (op, goods_id, quantity, amount) values ('I', 2, 3, 30), ('I', 3, 1, 10)"),
+                           QStringLiteral("call sp_save_bill_lines('MIX')"),
+                           QStringLiteral("insert into tb_in_out_detail (goods_id, guid, quantity, amount) values (1, 'MIX', 1, 10)"),
+                           QStringLiteral("update tb_in_out_main set create_date='2024-03-25 09:00:00', in_store_id=2 where guid='MIX'"),
+                           QStringLiteral("call sp_bill_lines_begin()"),
+                           QStringLiteral("insert into tmp_bill_lines (op, id) select 'D', id from tb_in_out_detail where guid='MIX' and goods_id=3"),
+                           QStringLiteral("insert into tmp_bill_lines (op, goods_id, quantity, amount) values ('I', 1, 6, 60)"),
+                           QStringLiteral("call sp_save_bill_lines('MIX')"),
+                           QStringLiteral("update tb_in_out_main set sign=19, out_store_id=1, create_date='2024-01-15 00:00:00' where guid='MIX'"),
+                           QStringLiteral("update tb_in_out_detail set quantity=quantity+1 where guid='MIX' and goods_id=1")};
+        QTest::newRow("lines of several documents changed and deleted set-based in one call")
+            << QStringList{QStringLiteral("call sp_bill_lines_begin()"),
+                           QStringLiteral("insert into tmp_bill_lines (op, id, guid, goods_id, quantity, amount) "
+                                          "select 'U', id, guid, goods_id, quantity + 1, amount + 10 from tb_in_out_detail where id in ({0}, {19})"),
+                           QStringLiteral("insert into tmp_bill_lines (op, id, guid) select 'D', id, guid from tb_in_out_detail where id in ({11}, {20})"),
+                           QStringLiteral("insert into tmp_bill_lines (op, guid, goods_id, quantity, amount) "
+                                          "select 'I', guid, 2, 2, 20 from tb_in_out_main where sign in (11, 20)"),
+                           QStringLiteral("call sp_save_bill_lines(null)")};
         QTest::newRow("lines written straight while a session sets the set-based flag")
             << QStringList{QStringLiteral("set @stock_setwise = 1"),
                            QStringLiteral("insert into tb_in_out_detail (goods_id, guid, quantity, amount) "

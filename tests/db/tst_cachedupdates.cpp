@@ -124,6 +124,59 @@ private slots:
         QCOMPARE(f.count(), 3);
     }
 
+    // A caller that writes the log itself reads it in its order, keys as read and values of the
+    // writable columns; the keys it hands back go to the new rows, and till the commit the log stays.
+    void theLogIsHandedToAWriterOfItsOwn()
+    {
+        DatasetFixture f;
+        Dataset ds(f.c.get());
+        ds.setCachedUpdates(true);
+        ds.open(QStringLiteral("select g.*, c.cat_name from goods g left join cat c on c.id = g.cat_id order by g.id"));
+        ds.first();
+        ds.edit();
+        ds["id"].setValue(20);
+        ds["name"].setValue(QStringLiteral("粗螺丝"));
+        ds.post();
+        ds.next();
+        ds.remove();
+        ds.append();
+        ds["code"].setValue(QStringLiteral("D4"));
+        ds["qty"].setValue(3);
+        // left in editing: read as posted
+        const QStringList columns = ds.pendingColumns();
+        QVERIFY(!columns.contains(QStringLiteral("id")));
+        QVERIFY(!columns.contains(QStringLiteral("cat_name")));
+        QVERIFY(columns.contains(QStringLiteral("name")) && columns.contains(QStringLiteral("default")));
+        const std::vector<Dataset::PendingChange> changes = ds.pendingChanges();
+        QCOMPARE(ds.state(), Dataset::Browse);
+        QCOMPARE(int(changes.size()), 3);
+        QCOMPARE(changes[0].kind, Dataset::PendingChange::Modify);
+        QCOMPARE(changes[0].key.toInt(), 1);
+        QCOMPARE(changes[0].values.at(columns.indexOf(QStringLiteral("name"))).toString(), QStringLiteral("粗螺丝"));
+        QCOMPARE(changes[1].kind, Dataset::PendingChange::Delete);
+        QCOMPARE(changes[1].key.toInt(), 2);
+        QVERIFY(changes[1].values.isEmpty());
+        QCOMPARE(changes[2].kind, Dataset::PendingChange::Insert);
+        QVERIFY(changes[2].key.isNull());
+        QCOMPARE(changes[2].values.at(columns.indexOf(QStringLiteral("code"))).toString(), QStringLiteral("D4"));
+        QCOMPARE(changes[2].values.size(), columns.size());
+
+        // one key per insert, none empty
+        QVERIFY_THROWS_EXCEPTION(db::Error, ds.markApplied({}));
+        QVERIFY_THROWS_EXCEPTION(db::Error, ds.markApplied({QVariant()}));
+        QVERIFY(ds["id"].isNull());
+        ds.markApplied({77});
+        QCOMPARE(ds["id"].asInteger(), 77);
+        // not committed yet: written again, the insert takes a key of its own
+        QCOMPARE(ds.pendingCount(), 3);
+        QCOMPARE(ds.pendingChanges()[2].kind, Dataset::PendingChange::Insert);
+        QCOMPARE(ds.applyUpdates(), 0);
+        QVERIFY(ds["id"].asInteger() != 77);
+        QCOMPARE(f.count(QStringLiteral("code='D4'")), 1);
+        ds.commitUpdates();
+        QVERIFY(ds.pendingChanges().empty());
+    }
+
     void aSaveFailingHalfWayKeepsTheLogAndTheDatabase_data()
     {
         QTest::addColumn<bool>("callerTransaction");

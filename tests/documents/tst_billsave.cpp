@@ -208,6 +208,62 @@ private slots:
                  (QStringList{QStringLiteral("浏览"), QStringLiteral("新增"), QStringLiteral("修改")}));
     }
 
+    // A stored receipt edited in the window (a line changed, one deleted, one added, moved to another
+    // warehouse and month) and saved: the kept stock equals the stock made again from the lines, and
+    // the window's new line has the id it was stored with.
+    void anEditedDocumentMovesTheStockAsItsLinesSay()
+    {
+        DocumentsFixture f;
+        const int north = f.addStore(QStringLiteral("01"), QStringLiteral("北库"));
+        const int south = f.addStore(QStringLiteral("02"), QStringLiteral("南库"));
+        const int g1 = f.addGoods(QStringLiteral("G1"), QStringLiteral("螺丝"), QStringLiteral("6901"), 2);
+        const int g2 = f.addGoods(QStringLiteral("G2"), QStringLiteral("螺母"), QStringLiteral("6902"), 3);
+        const int g3 = f.addGoods(QStringLiteral("G3"), QStringLiteral("垫片"), QStringLiteral("6903"), 1);
+        const int doc = f.storeDocument(0, north, 0, {{g1, 4, 8}, {g2, 2, 6}}, QStringLiteral("A"));
+        f.storeDocument(11, 0, north, {{g1, 1, 2}}, QStringLiteral("B"));
+        auto w = f.open(QStringLiteral("TfrmBill_CGYK"));
+        w->btnFirst->click();
+        QCOMPARE(w->billID, doc);
+        w->btnEdit->click();
+        w->FDQuery1.setValue(QStringLiteral("in_store_id"), south);
+        w->FDQuery1.setValue(QStringLiteral("create_date"), QDateTime::currentDateTime().addMonths(-1));
+        w->fdDetail.first();
+        w->fdDetail.edit();
+        w->fdDetail.setValue(QStringLiteral("quantity"), 9);
+        w->fdDetail.post();
+        w->fdDetail.last();
+        w->fdDetail.remove();
+        DocumentsFixture::scan(*w, QStringLiteral("6903"));
+        w->btnSave->click();
+        QCOMPARE(f.p.last().kind, QStringLiteral("notice"));
+        const QString guid = f.guidOf(doc);
+        QCOMPARE(f.c->scalar(QStringLiteral("select group_concat(concat(goods_id, ':', quantity+0e0) order by id) "
+                                            "from tb_in_out_detail where guid=?"),
+                             {guid})
+                     .toString(),
+                 QStringLiteral("%1:9,%2:1").arg(g1).arg(g3));
+        const QString kept = QStringLiteral(
+            "select concat_ws('|', (select group_concat(concat_ws(',', store_id, goods_id, stock_quantity+0e0, stock_amount+0e0, moves) "
+            "order by store_id, goods_id) from tb_stock_balance), (select group_concat(concat_ws(',', day, store_id, goods_id, "
+            "in_quantity+0e0, out_quantity+0e0, moves) order by day, store_id, goods_id) from tb_stock_day), (select group_concat("
+            "concat_ws(',', month, store_id, goods_id, in_quantity+0e0, out_quantity+0e0, moves) order by month, store_id, goods_id) "
+            "from tb_stock_month))");
+        const QString before = f.c->scalar(kept).toString();
+        QVERIFY(before.contains(QStringLiteral("%1,%2,9,").arg(south).arg(g1)));
+        f.c->exec(QStringLiteral("call sp_stock_rebuild()"));
+        QCOMPARE(f.c->scalar(kept).toString(), before);
+        // the new line as the window holds it is the stored one: edited again, it is updated
+        w->btnEdit->click();
+        w->fdDetail.last();
+        w->fdDetail.edit();
+        w->fdDetail.setValue(QStringLiteral("quantity"), 5);
+        w->fdDetail.post();
+        w->btnSave->click();
+        QCOMPARE(f.p.last().kind, QStringLiteral("notice"));
+        QCOMPARE(f.count(QStringLiteral("select count(*) from tb_in_out_detail where guid=?"), {guid}), 2);
+        QCOMPARE(f.count(QStringLiteral("select quantity from tb_in_out_detail where guid=? and goods_id=?"), {guid, g3}), 5);
+    }
+
     void aFailureWhileApplyingTheLinesStoresNothingAndASecondSaveStoresAll_data()
     {
         QTest::addColumn<bool>("firstOfType");
