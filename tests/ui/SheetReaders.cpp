@@ -17,7 +17,8 @@ quint16 u16(const QByteArray &b, qsizetype at)
 {
     if (at + 2 > b.size())
         bad("read past the end");
-    return qFromLittleEndian<quint16>(b.constData() + at);
+    // byte by byte: gcc takes the empty array's one byte for the bound of constData()
+    return quint16(uchar(b.at(at)) | uchar(b.at(at + 1)) << 8);
 }
 quint32 u32(const QByteArray &b, qsizetype at)
 {

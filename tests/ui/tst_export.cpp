@@ -302,7 +302,7 @@ private slots:
         ui::Grid g;
         addItemColumns(g);
         g.setDataset(&f.ds);
-        for (const QString kind : {QStringLiteral("csv"), QStringLiteral("xls"), QStringLiteral("xlsx")})
+        for (const QString &kind : {QStringLiteral("csv"), QStringLiteral("xls"), QStringLiteral("xlsx")})
             QVERIFY_THROWS_EXCEPTION(std::runtime_error,
                                      g.exportToFile(QStringLiteral("/nonexistent-folder/a.") + kind, kind));
     }
