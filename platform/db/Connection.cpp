@@ -266,6 +266,7 @@ void Connection::connectHandle()
         throw Error(text, code);
     }
     m_mysql = m;
+    ++m_sessions;
     m_maxPacket = 0;
     const char *info = mysql_get_server_info(m);
     m_serverVersion = mysql_get_server_version(m);
