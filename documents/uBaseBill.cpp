@@ -377,7 +377,10 @@ void TfrmBaseBill::getCompanyInfo()
         db::Field &f = fdDetail.addField(QString::fromLatin1(n.field));
         f.decimals = decimals(n.column);
         const int kind = n.kind;
-        f.OnNormalize = [kind](const QVariant &v) {
+        f.OnNormalize = [this, kind](const QVariant &v) {
+            // a quantity that would be held as 0 is refused before it is rounded
+            if (kind == 1 && frmDM)
+                frmDM->refuseVanishingQuantity(this, v);
             bool ok = false;
             const double d = v.toDouble(&ok);
             return ok && frmDM ? QVariant(frmDM->formatFloat(d, kind)) : v;

@@ -9,7 +9,10 @@
 #include "support/ModalHelper.h"
 #include "support/SessionEnd.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QLineEdit>
+#include <QTableView>
 #include <QPushButton>
 #include <QToolButton>
 #include <QtTest>
@@ -190,6 +193,27 @@ private slots:
         if (button == QLatin1String("btnDel"))
             QCOMPARE(f.storeValue(f.middle, QStringLiteral("del")).toInt(), 1);
         QVERIFY(f.prepared());
+    }
+
+    // A window goes while a cell editor is open (a typed name not yet left): the editor's last
+    // commit finds the window's records gone and does nothing.
+    void aWindowGoesWithACellEditorOpen()
+    {
+        ThreeStores f;
+        auto w = shownList();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QTableView *v = w->cxGrid1->view();
+        const QModelIndex name = v->model()->index(1, w->cxGrid1->columnOf(QStringLiteral("store_name")));
+        v->setCurrentIndex(name);
+        v->edit(name);
+        auto *ed = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(ed);
+        ed->setText(QStringLiteral("未离开"));
+        w.reset();
+        QCOMPARE(f.p.count(QStringLiteral("error")), 0);
+        QCOMPARE(f.storeValue(f.middle, QStringLiteral("store_name")).toString(), QStringLiteral("二号库"));
+        QCOMPARE(f.log().constLast(), QStringLiteral("关闭"));
     }
 
     // A record dialog in edit when the session ended: each of its buttons does its work on a new
