@@ -227,6 +227,16 @@ double TfrmDM::formatFloat(double val, int flag) const
     return roundDecimals(decimals, val);
 }
 
+void TfrmDM::refuseVanishingQuantity(QWidget *owner, const QVariant &typed, int decimals) const
+{
+    const double v = typed.toDouble();
+    const double held = decimals < 0 ? formatFloat(v, 1) : roundDecimals(decimals, v);
+    if (typed.isNull() || v == 0 || held != 0)
+        return;
+    showWarning(owner, QStringLiteral("错误"), QStringLiteral("“%1”不是有效的数值").arg(typed.toString()));
+    throw db::Abort();
+}
+
 QString TfrmDM::getBillNo(int sign, const QDate &adate) { return numbering::reserveBillNo(FDConnection1, sign, adate); }
 
 double TfrmDM::getPrice(int sign, int storeId, int goodsId)

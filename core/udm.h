@@ -10,9 +10,12 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <QVariant>
 #include <QVariantMap>
 
 // The signed-in user.
+class QWidget;
+
 class TUser {
 public:
     int role_id = 0;
@@ -53,6 +56,9 @@ public:
 
     // val rounded to the company's decimals: flag 1 quantity, 2 price, 3 amount, else whole.
     double formatFloat(double val, int flag) const;
+    // A quantity typed into a grid cell that is not 0 but shows as 0 at the company's decimals would
+    // be stored as a line of 0: the cell's warning for a bad number, then db::Abort.
+    void refuseVanishingQuantity(QWidget *owner, const QVariant &typed, int decimals = -1) const;
     // The next document number of the type and day, already reserved.
     QString getBillNo(int sign, const QDate &adate);
     // Default price of a new line: average cost for stock-out types (10 and above), else the

@@ -71,7 +71,10 @@ TfrmListStoreBegin::TfrmListStoreBegin(QWidget *parent) : TfrmBaseList(parent)
 
     FDQuery1.BeforePost = [this](db::Dataset &) { FDQuery1BeforePost(); };
     auto priceOrQuantity = [this](db::Field &, const QVariant &) { FDQuery1priceValidate(); };
-    FDQuery1.addField(QStringLiteral("quantity")).OnValidate = priceOrQuantity;
+    FDQuery1.addField(QStringLiteral("quantity")).OnValidate = [this](db::Field &, const QVariant &v) {
+        frmDM->refuseVanishingQuantity(this, v);
+        FDQuery1priceValidate();
+    };
     FDQuery1.addField(QStringLiteral("price")).OnValidate = priceOrQuantity;
     FDQuery1.addField(QStringLiteral("store_no")).OnValidate = [this](db::Field &, const QVariant &v) {
         if (!m_linking)

@@ -378,6 +378,9 @@ void TfrmBaseBill::getCompanyInfo()
         f.decimals = m_decimals[n.kind] = decimals(n.column);
         const int kind = n.kind;
         f.OnNormalize = [this, kind](const QVariant &v) {
+            // a quantity that would be held as 0 is refused before it is rounded
+            if (kind == 1 && frmDM)
+                frmDM->refuseVanishingQuantity(this, v, m_decimals[1]);
             bool ok = false;
             const double d = v.toDouble(&ok);
             return ok ? QVariant(formatFloat(d, kind)) : v;

@@ -6,6 +6,7 @@
 #include "core/uFunction.h"
 #include "core/udm.h"
 
+#include "platform/db/RunTransaction.h"
 #include "platform/ui/DBEditors.h"
 #include "platform/ui/Grid.h"
 
@@ -181,15 +182,15 @@ void TfrmBaseBill::btnCancelClick()
         FDQuery1.active() && !FDQuery1.isEmpty() ? FDQuery1.field(QStringLiteral("bill_no")).asString() : QString();
     db::Connection &c = frmDM->FDConnection1;
     try {
-        db::Transaction t(c);
         fdDetail.cancel();
         fdDetail.cancelUpdates();
         FDQuery1.cancel();
         FDQuery1.cancelUpdates();
-        if (!number.isEmpty()
-            && !c.scalar(QStringLiteral("select 1 from tb_in_out_main where bill_no=? limit 1"), {number}).isValid())
-            c.exec(QStringLiteral("delete from tb_bill_no where bill_no=?"), {number});
-        t.commit();
+        if (!number.isEmpty())
+            db::runTransaction(c, [&] {
+                if (!c.scalar(QStringLiteral("select 1 from tb_in_out_main where bill_no=? limit 1"), {number}).isValid())
+                    c.exec(QStringLiteral("delete from tb_bill_no where bill_no=?"), {number});
+            });
     } catch (const db::Error &e) {
         showInfo(this, QStringLiteral("错误"), e.text());
     } catch (const std::exception &e) {

@@ -343,6 +343,9 @@ void TfrmBaseReport::callAndRead(const QString &call, const QVariantList &args)
 {
     const ui::BusyCursor busy;
     frmDM->execSQL(call, args);  // a failing call leaves the grid as it was
+    m_lastCall = call;
+    m_lastArgs = args;
+    m_callSession = frmDM->FDConnection1.sessionCount();
     FDQuery1.close();
     FDQuery1.open(mainSql);
     afterRead();
@@ -372,9 +375,15 @@ void TfrmBaseReport::btnRefreshClick()
 {
     runStep(this, [this] {
         const ui::BusyCursor busy;
-        if (FDQuery1.active())
+        if (FDQuery1.active()) {
             FDQuery1.refresh();
-        else if (refreshBeforeRun && !FDQuery1.sql().isEmpty())
+            // the result table of the last call went with its session
+            if (!m_lastCall.isEmpty() && frmDM->FDConnection1.sessionCount() != m_callSession) {
+                frmDM->execSQL(m_lastCall, m_lastArgs);
+                m_callSession = frmDM->FDConnection1.sessionCount();
+                FDQuery1.refresh();
+            }
+        } else if (refreshBeforeRun && !FDQuery1.sql().isEmpty())
             FDQuery1.open();
     });
 }

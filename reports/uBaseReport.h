@@ -131,4 +131,9 @@ private:
     QVector<int> m_rowItems;             // items placed in each row
     ui::ButtonEdit *m_treeEdit = nullptr;  // the edit whose tree is shown
     bool m_fitDone = false;                // a run has fitted or kept the columns once
+    // The procedure call of the last run and the session it filled its result table in: a refresh
+    // on a later session (after a restart) finds that table empty and calls again.
+    QString m_lastCall;
+    QVariantList m_lastArgs;
+    quint64 m_callSession = 0;
 };

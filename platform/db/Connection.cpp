@@ -308,6 +308,7 @@ void Connection::connectHandle()
         try {
             m_mysql = connectTo(m_servers.at(k), n > 1);
             m_server = k;
+            ++m_sessions;
             break;
         } catch (const Error &) {
             if (i + 1 >= n)

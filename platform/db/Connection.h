@@ -168,6 +168,9 @@ public:
     void setReconnectHandler(std::function<void()> onReconnect) { m_onReconnect = std::move(onReconnect); }
     // Called with the error whenever a break is found or connecting again fails.
     void setLostHandler(std::function<void(const Error &)> onLost) { m_onLost = std::move(onLost); }
+    const std::function<void(const Error &)> &lostHandler() const { return m_onLost; }
+    // Connections made so far, the first one included: a number that changes with each new session.
+    quint64 sessionCount() const { return m_sessions; }
 
     // The largest statement the server accepts (its max_allowed_packet), asked once per connection.
     quint64 maxPacket();
@@ -207,6 +210,7 @@ private:
     quint64 m_lastInsertId = 0;
     quint64 m_statements = 0;
     quint64 m_prepares = 0;
+    quint64 m_sessions = 0;
     quint64 m_maxPacket = 0;
     unsigned long m_serverVersion = 0;  // e.g. 101106
     bool m_mariadb = false;

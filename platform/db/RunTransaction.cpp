@@ -18,6 +18,20 @@ void pause(const RerunPolicy &policy, int run)
     QThread::msleep(unsigned(base + int(QRandomGenerator::global()->bounded(base + 1))));
 }
 
+// A break the step recovers from (a rerun, a settled commit) is no news to the clerk, and when the
+// step fails its caller reports it: the owner hears of no break while the step runs.
+class LostUnheard {
+public:
+    explicit LostUnheard(Connection &c) : m_c(c), m_onLost(c.lostHandler()) { c.setLostHandler({}); }
+    ~LostUnheard() { m_c.setLostHandler(std::move(m_onLost)); }
+    LostUnheard(const LostUnheard &) = delete;
+    LostUnheard &operator=(const LostUnheard &) = delete;
+
+private:
+    Connection &m_c;
+    std::function<void(const Error &)> m_onLost;
+};
+
 Error givenUp(const Error &e, int runs)
 {
     if (conflict(e))
@@ -35,6 +49,7 @@ void runTransaction(Connection &c, const std::function<void()> &body, const std:
         body();
         return;
     }
+    const LostUnheard unheard(c);
     for (int run = 1;; ++run) {
         const bool last = run >= policy.attempts;
         try {

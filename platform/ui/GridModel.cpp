@@ -50,6 +50,8 @@ void GridModel::setDataset(db::Dataset *ds)
         connect(ds, &db::Dataset::rowChanged, this, &GridModel::onRowChanged);
         connect(ds, &db::Dataset::rowInserted, this, &GridModel::onRowInserted);
         connect(ds, &db::Dataset::rowRemoved, this, &GridModel::onRowRemoved);
+        // a window's dataset goes before its grid: a cell editor still open then commits into nothing
+        connect(ds, &QObject::destroyed, this, [this] { m_ds = nullptr; });
     }
     onReset();
 }
@@ -698,7 +700,7 @@ Qt::ItemFlags GridModel::flags(const QModelIndex &index) const
         return f;
     const GridColumn &c = m_cols.at(index.column());
     const int fi = fieldIndex(index.column());
-    if (editable && !c.readOnly && fi >= 0 && !m_ds->readOnly && !m_ds->field(fi).readOnly)
+    if (editable && !c.readOnly && fi >= 0 && m_ds && !m_ds->readOnly && !m_ds->field(fi).readOnly)
         f |= Qt::ItemIsEditable;
     return f;
 }

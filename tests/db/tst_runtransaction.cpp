@@ -137,13 +137,15 @@ private slots:
     }
 
     // The server ends the session half way (a restart): what was sent is rolled back, so the step
-    // runs again from its start on a new session and is stored once.
+    // runs again from its start on a new session and is stored once; the owner hears of no break.
     void aConnectionLostBeforeCommitRunsAgainOnANewSession()
     {
         TestDatabase t(false);
         auto admin = t.connect();
         makeCounters(*admin);
         auto c = t.connect();
+        int heard = 0;
+        c->setLostHandler([&](const db::Error &) { ++heard; });
         int runs = 0;
         db::runTransaction(*c, [&] {
             ++runs;
@@ -156,12 +158,15 @@ private slots:
             add(*c, 2);
         });
         QCOMPARE(runs, 2);
+        QCOMPARE(heard, 0);
+        QVERIFY(c->lostHandler());  // heard again after the step
         QCOMPARE(admin->scalar(QStringLiteral("select group_concat(n order by id) from counter")).toString(),
                  QStringLiteral("1,1"));
     }
 
     // The answer to COMMIT is lost: the step asks whether its row is stored before sending anything
-    // again; without a way to ask, it says that the outcome is not known.
+    // again; without a way to ask, it says that the outcome is not known. Either way the step's own
+    // outcome is the one message: the owner hears of no break.
     void aLostCommitAnswerIsSettled_data()
     {
         QTest::addColumn<bool>("canAsk");
@@ -177,6 +182,8 @@ private slots:
         testsupport::CuttingProxy proxy;
         db::Connection c;
         c.open(proxy.through(t.options()));
+        int heard = 0;
+        c.setLostHandler([&](const db::Error &) { ++heard; });
         proxy.cutAfterNextCommit();
         int runs = 0, asked = 0;
         auto body = [&] {
@@ -201,6 +208,7 @@ private slots:
         QCOMPARE(proxy.cuts(), 1);
         QCOMPARE(runs, 1);
         QCOMPARE(asked, canAsk ? 1 : 0);
+        QCOMPARE(heard, 0);
         QCOMPARE(admin->scalar(QStringLiteral("select group_concat(n) from doc")).toString(), QStringLiteral("1"));
     }
 

@@ -3,17 +3,13 @@
 
 #include "DocumentsFixture.h"
 #include "support/CuttingProxy.h"
+#include "support/SessionEnd.h"
 
 #include <QLabel>
 
 namespace {
 // Ends the data module's session from the server side, as a server restart does.
-void killSession(DocumentsFixture &f)
-{
-    const QVariant id = f.dm->FDConnection1.scalar(QStringLiteral("select connection_id()"));
-    f.c->exec(QStringLiteral("kill connection ") + QString::number(id.toLongLong()));
-    QTRY_COMPARE(f.count(QStringLiteral("select count(*) from information_schema.processlist where id=?"), {id}), 0);
-}
+void killSession(DocumentsFixture &f) { testsupport::endSession(f.dm->FDConnection1, *f.c); }
 
 // The data module's connection through the proxy, prepared as at start-up.
 void throughProxy(DocumentsFixture &f, testsupport::CuttingProxy &proxy)
@@ -27,7 +23,8 @@ class tst_BillFaults : public QObject {
     Q_OBJECT
 private slots:
     // The commit went through but its answer was lost: the save finds the document stored by its
-    // guid and takes it as saved; nothing is stored twice, also by a second save.
+    // guid and takes it as saved; nothing is stored twice, also by a second save. The clerk reads
+    // one message: no box about the lost connection beside the save's own.
     void aSaveWhoseCommitAnswerWasLostIsStoredOnce_data()
     {
         QTest::addColumn<bool>("serverBackAtOnce");
@@ -63,6 +60,9 @@ private slots:
         }
         QCOMPARE(f.p.last().kind, QStringLiteral("notice"));
         QCOMPARE(f.p.last().text, QStringLiteral("采购入库\r\n【") + number + QStringLiteral("】\r\n保存成功!"));
+        for (const testsupport::Shown &s : f.p.shown)
+            QVERIFY2(s.title != QStringLiteral("连接数据库"), qPrintable(s.text));
+        QCOMPARE(f.p.count(QStringLiteral("warning")), serverBackAtOnce ? 0 : 1);
         QVERIFY(!w->FDQuery1.updatesPending() && !w->fdDetail.updatesPending());
         QCOMPARE(w->billID, f.count(QStringLiteral("select id from tb_in_out_main where guid=?"), {guid}));
         w->btnEdit->click();

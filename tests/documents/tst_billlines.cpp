@@ -2,6 +2,7 @@
 // the reason words, the line arithmetic, deleting a line, the footer.
 
 #include "DocumentsFixture.h"
+#include "support/CellTyping.h"
 #include "support/ModalHelper.h"
 
 #include "platform/ui/Editors.h"
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 
 class tst_BillLines : public QObject {
     Q_OBJECT
@@ -329,6 +331,70 @@ private slots:
         QCOMPARE(f.p.last().text, QStringLiteral("请输入正确的数量!"));
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->edQuantity));
         QCOMPARE(w->fdDetail.recordCount(), 0);
+    }
+
+    // A quantity typed into a line that shows as 0 at the company's two decimals is refused with the
+    // cell's words for a bad number; the line keeps its quantity. 0 itself and a quantity that
+    // rounds up are taken.
+    void aLineQuantityThatShowsAsZeroIsRefused_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<double>("held");
+        QTest::newRow("below the decimals") << "0.004" << false << 1.0;
+        QTest::newRow("below the decimals below zero") << "-0.001" << false << 1.0;
+        QTest::newRow("zero") << "0" << true << 0.0;
+        QTest::newRow("rounds up") << "0.005" << true << 0.01;
+    }
+    void aLineQuantityThatShowsAsZeroIsRefused()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, taken);
+        QFETCH(double, held);
+        DocumentsFixture f;
+        const int store = f.addStore(QStringLiteral("01"), QStringLiteral("北库"));
+        f.addGoods(QStringLiteral("G1"), QStringLiteral("螺丝"), QStringLiteral("6901"), 2);
+        auto w = f.open(QStringLiteral("TfrmBill_CGYK"));
+        w->btnNew->click();
+        w->FDQuery1.setValue(QStringLiteral("in_store_id"), store);
+        DocumentsFixture::scan(*w, QStringLiteral("6901"));
+        f.p.clear();
+        QTableView *v = w->cxGrid1->view();
+        testsupport::typeIntoCell(v, v->model()->index(0, w->colQuantity), typed);
+        w->fdDetail.checkBrowseMode();
+        if (taken) {
+            QCOMPARE(f.p.shown.size(), 0);
+            QCOMPARE(DocumentsFixture::line(*w, 0, "quantity").toDouble(), held);
+        } else {
+            QCOMPARE(f.p.shown.size(), 1);
+            QCOMPARE(f.p.last().kind, QStringLiteral("warning"));
+            QCOMPARE(f.p.last().title, QStringLiteral("错误"));
+            QCOMPARE(f.p.last().text, QStringLiteral("“") + typed + QStringLiteral("”不是有效的数值"));
+            QCOMPARE(DocumentsFixture::line(*w, 0, "quantity").toDouble(), held);
+            QCOMPARE(DocumentsFixture::line(*w, 0, "amount").toDouble(), 2.0);
+        }
+    }
+
+    // The window goes while a line's cell editor is open: the editor's last commit finds the lines
+    // gone and does nothing.
+    void theWindowGoesWithALineCellEditorOpen()
+    {
+        DocumentsFixture f;
+        const int store = f.addStore(QStringLiteral("01"), QStringLiteral("北库"));
+        f.addGoods(QStringLiteral("G1"), QStringLiteral("螺丝"), QStringLiteral("6901"), 2);
+        auto w = f.open(QStringLiteral("TfrmBill_CGYK"));
+        w->btnNew->click();
+        w->FDQuery1.setValue(QStringLiteral("in_store_id"), store);
+        DocumentsFixture::scan(*w, QStringLiteral("6901"));
+        QTableView *v = w->cxGrid1->view();
+        const QModelIndex quantity = v->model()->index(0, w->colQuantity);
+        v->setCurrentIndex(quantity);
+        v->edit(quantity);
+        auto *ed = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(ed);
+        ed->setText(QStringLiteral("5"));
+        w.reset();
+        QCOMPARE(f.p.count(QStringLiteral("error")), 0);
     }
 
     void scanningAfterALineWasDeletedFindsTheLinesWhereTheyAreNow()

@@ -330,6 +330,32 @@ private slots:
         QCOMPARE(o.rows(), 2);
     }
 
+    // A quantity that shows as 0 at the company's two decimals is refused in its cell with the cell's
+    // words for a bad number; the row keeps what it held and nothing is written as a row of 0.
+    void aQuantityThatShowsAsZeroIsRefused_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("below the decimals") << "0.004";
+        QTest::newRow("below the decimals below zero") << "-0.001";
+    }
+    void aQuantityThatShowsAsZeroIsRefused()
+    {
+        QFETCH(QString, typed);
+        Opening o;
+        o.f.addStock(o.north, o.bolt, 10, 50);
+        o.open();
+        o.f.p.clear();
+        o.type("quantity", typed);
+        QCOMPARE(o.f.p.shown.size(), 1);
+        QCOMPARE(o.f.p.last().kind, QStringLiteral("warning"));
+        QCOMPARE(o.f.p.last().title, QStringLiteral("错误"));
+        QCOMPARE(o.f.p.last().text, QStringLiteral("“") + typed + QStringLiteral("”不是有效的数值"));
+        QCOMPARE(o.value("quantity").toDouble(), 10.0);
+        if (o.w->FDQuery1.editing())
+            o.w->btnSave->click();
+        QCOMPARE(o.rows(QStringLiteral("quantity=10 and amount=50")), 1);
+    }
+
     void amountsAreRoundedToTheCompanysDecimals_data()
     {
         QTest::addColumn<int>("decimals");

@@ -1,9 +1,10 @@
-// Runs the tests of the report base and the stock, movement and loan reports in one executable.
+// Runs the tests of the report base and the stock, movement and loan reports, also under faults, in one executable.
 #include <QApplication>
 
 int runReportBaseTests(int argc, char **argv);
 int runStockReportTests(int argc, char **argv);
 int runMovementReportTests(int argc, char **argv);
+int runReportFaultsTests(int argc, char **argv);
 
 int main(int argc, char **argv)
 {
@@ -12,5 +13,6 @@ int main(int argc, char **argv)
     int failed = runReportBaseTests(argc, argv);
     failed += runStockReportTests(argc, argv);
     failed += runMovementReportTests(argc, argv);
+    failed += runReportFaultsTests(argc, argv);
     return failed;
 }

@@ -1,6 +1,7 @@
 #include "CuttingProxy.h"
 
 #include <QByteArray>
+#include <QThread>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -92,19 +93,28 @@ void CuttingProxy::serve()
         const int client = ::accept(m_listen, nullptr, nullptr);
         if (client >= 0 && m_refusing)
             ::close(client);
-        else if (client >= 0)
-            m_pipes.emplace_back([this, client] { pipe(client); });
+        else if (client >= 0) {
+            ++m_open;
+            m_pipes.emplace_back([this, client, g = m_generation.load()] { pipe(client, g); });
+        }
     }
 }
 
 // One client's connection: bytes both ways, client packets read whole to find a COMMIT.
-void CuttingProxy::pipe(int client)
+void CuttingProxy::cutAll()
+{
+    ++m_generation;
+    for (int i = 0; i < 200 && m_open > 0; ++i)
+        QThread::msleep(10);
+}
+
+void CuttingProxy::pipe(int client, int generation)
 {
     const int server = connectToServer();
     QByteArray pending;  // client bytes not yet forming a whole packet
     bool cutting = false;
     char buf[65536];
-    while (!m_stop && server >= 0) {
+    while (!m_stop && server >= 0 && m_generation == generation) {
         pollfd p[2] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
         if (::poll(p, 2, 50) <= 0)
             continue;
@@ -140,6 +150,7 @@ void CuttingProxy::pipe(int client)
     ::close(client);
     if (server >= 0)
         ::close(server);
+    --m_open;
 }
 
 }  // namespace testsupport

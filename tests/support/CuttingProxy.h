@@ -25,18 +25,22 @@ public:
     void cutAfterNextCommit() { m_armed = true; }
     // While refusing, a new connection is closed at once, as a server that is down.
     void setRefusing(bool on) { m_refusing = on; }
+    // Closes every connection that passes now, as a server that goes down; returns once they are closed.
+    void cutAll();
     // COMMITs whose answer was lost so far.
     int cuts() const { return m_cuts; }
 
 private:
     void serve();
-    void pipe(int client);
+    void pipe(int client, int generation);
     int m_listen = -1;
     int m_port = 0;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_armed{false};
     std::atomic<bool> m_refusing{false};
     std::atomic<int> m_cuts{0};
+    std::atomic<int> m_generation{0};  // cutAll ends the pipes of earlier generations
+    std::atomic<int> m_open{0};        // pipes running
     std::thread m_thread;
     std::vector<std::thread> m_pipes;
 };
