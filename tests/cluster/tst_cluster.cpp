@@ -4,6 +4,7 @@
 // SIGKILL in the middle of saves: its clerks finish on another node, and the node rejoins with the
 // same data as the others. Skipped only where galera-4 is not installed.
 #include "ClusterHarness.h"
+#include "support/Checked.h"
 
 #include <QDate>
 #include <QSet>
@@ -145,10 +146,10 @@ private slots:
     void stockOnEveryNodeEqualsTheLinesBeforeAndAfterARebuild()
     {
         for (int k = 1; k <= Cluster::kNodes; ++k)
-            stockEqualsLines(k);
+            CHECKED(stockEqualsLines(k));
         node(2)->exec(QStringLiteral("call sp_stock_rebuild()"));
         for (int k = 1; k <= Cluster::kNodes; ++k)
-            stockEqualsLines(k);
+            CHECKED(stockEqualsLines(k));
     }
 
     void aNodeEndedMidSaveLeavesItsClerksOnAnotherAndRejoinsWithTheSameData()
@@ -184,7 +185,7 @@ private slots:
         QCOMPARE(digest(2), reference);
         QCOMPARE(digest(3), reference);
         for (int k = 1; k <= Cluster::kNodes; ++k)
-            stockEqualsLines(k);
+            CHECKED(stockEqualsLines(k));
     }
 };
 

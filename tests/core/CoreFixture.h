@@ -2,6 +2,7 @@
 // A fresh database with a connected data module, boxes answered by a scripted prompter.
 
 #include "core/udm.h"
+#include "support/Checked.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestDatabase.h"
 

@@ -4,6 +4,7 @@
 
 #include "BaseWindowsFixture.h"
 #include "LoginDriver.h"
+#include "support/Checked.h"
 
 #include "core/WindowCatalog.h"
 #include "core/uMain.h"

@@ -411,7 +411,7 @@ private slots:
         QVERIFY(m.Timer1.isActive());
         QCOMPARE(m.Timer1.interval(), 1000);
         QVERIFY(!m.panelText(1).isEmpty());  // from creation on
-        showSignedIn(m, f, 1, QSize(1600, 1000));
+        CHECKED(showSignedIn(m, f, 1, QSize(1600, 1000)));
         TfrmDashboard *d = m.dashboard;
         QVERIFY(!d->TotalQuantity->valueText().isEmpty());
         QCOMPARE(d->TotalYK->valueText(), QStringLiteral("66"));

@@ -208,7 +208,7 @@ private slots:
         units[QStringLiteral("unit_name")].setValue(QStringLiteral("箱"));
         units.post();
 
-        lockAndKill(first);
+        CHECKED(lockAndKill(first));
         QCOMPARE(units.applyUpdates(), 1);
         QVERIFY(units.updatesPending());
         QTest::qWait(600);  // the keep-alive fails a few times meanwhile
@@ -230,7 +230,7 @@ private slots:
         QCOMPARE(f.p.shown.size(), 1);
 
         // a new outage has its own box
-        lockAndKill(c.scalar(QStringLiteral("select connection_id()")));
+        CHECKED(lockAndKill(c.scalar(QStringLiteral("select connection_id()"))));
         QTRY_COMPARE(f.p.shown.size(), 2);
         QTest::qWait(300);
         QCOMPARE(f.p.shown.size(), 2);

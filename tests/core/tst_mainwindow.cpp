@@ -153,7 +153,7 @@ private slots:
         QCOMPARE(groups[4], QStringLiteral("基础资料:仓库,部门,职员,计量单位,往来单位,货品,期初库存"));
         QCOMPARE(groups[5], QStringLiteral("系统设置:公司信息,用户角色,用户,操作日志,清除数据"));
 
-        showSignedIn(m, f);
+        CHECKED(showSignedIn(m, f));
         QCOMPARE(m.dxNavBar1->width(), 161);
         QCOMPARE(tabTexts(m), QStringList{QStringLiteral("首页")});
         QVERIFY(!m.cxPageControl1->tabsClosable());
@@ -383,7 +383,7 @@ private slots:
         QFETCH(bool, answer);
         BaseWindowsFixture f;
         TfrmMain m;
-        showSignedIn(m, f);  // the administrator
+        CHECKED(showSignedIn(m, f));  // the administrator
         m.actStore->trigger();
         m.actCGYK->trigger();
         m.act查找单据->trigger();
@@ -512,7 +512,7 @@ private slots:
     {
         BaseWindowsFixture f;
         TfrmMain m;
-        showSignedIn(m, f);
+        CHECKED(showSignedIn(m, f));
         QApplication::setActiveWindow(&m);
         m.actStore->trigger();
         TfrmStandIn *w = m.dockedTab(m.actStore)->findChild<TfrmStandIn *>();
@@ -567,14 +567,14 @@ private slots:
                     if (b->text() == button)
                         b->click();
             });
-            m.dxBarLargeButton13->trigger();
+            CHECKED(m.dxBarLargeButton13->trigger());
             QCOMPARE(text, QStringLiteral("确定要退出系统吗？"));
             buttons.sort();
             QCOMPARE(buttons, (QStringList{QStringLiteral("否"), QStringLiteral("是")}));
         };
-        answer(QStringLiteral("否"));
+        CHECKED(answer(QStringLiteral("否")));
         QVERIFY(!closed);
-        answer(QStringLiteral("是"));
+        CHECKED(answer(QStringLiteral("是")));
         ui::Prompter::install(&f.p);
         QVERIFY(closed);
     }

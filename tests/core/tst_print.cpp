@@ -539,7 +539,7 @@ private slots:
         QTemporaryDir source;
         const QString file = source.path() + QStringLiteral("/外来.fr3");
         const QByteArray bytes = templateBytes(QStringLiteral("导入的"));
-        writeAll(file, bytes);
+        CHECKED(writeAll(file, bytes));
         TfrmPrint *w = f.window();
         w->ModularName = module;
         w->getMainData();
@@ -577,7 +577,7 @@ private slots:
         const QString file = source.path() + QStringLiteral("/大.fr3");
         QByteArray bytes = templateBytes(QStringLiteral("大"));
         bytes.append(QByteArray(int(c.maxPacket()) - bytes.size(), ' '));
-        writeAll(file, bytes);
+        CHECKED(writeAll(file, bytes));
         w->btnNew->click();
         w->edReportName->setText(QStringLiteral("大"));
         f.p.files = {ui::FileChoice{file, QString()}};
@@ -605,7 +605,7 @@ private slots:
         PrintFixture f;
         QTemporaryDir source;
         const QString file = source.path() + QStringLiteral("/坏.fr3");
-        writeAll(file, bytes);
+        CHECKED(writeAll(file, bytes));
         TfrmPrint *w = f.window();
         w->btnNew->click();
         w->edReportName->setText(QStringLiteral("坏"));
@@ -648,7 +648,7 @@ private slots:
         PrintFixture f;
         QTemporaryDir elsewhere;
         const QString file = (inFolder ? f.folder.path() : elsewhere.path()) + QStringLiteral("/清单.fr3");
-        writeAll(file, "x");
+        CHECKED(writeAll(file, "x"));
         f.addTemplate(QStringLiteral("清单"), templateBytes(QStringLiteral("甲")), true, file);
         f.addTemplate(QStringLiteral("另一个"), templateBytes(QStringLiteral("乙")), true);
         TfrmPrint *w = f.window();
@@ -675,10 +675,10 @@ private slots:
         bool opened = false;
         testsupport::onNextModal([&](QWidget *designer) {
             opened = true;
-            writeAll(TfrmPrint::scratchFile(QStringLiteral("清单")), changed);
+            CHECKED(writeAll(TfrmPrint::scratchFile(QStringLiteral("清单")), changed));
             designer->close();
         });
-        w->btnEdit->click();
+        CHECKED(w->btnEdit->click());
         QVERIFY(opened);
         QCOMPARE(f.p.count(QStringLiteral("error")), 0);
         QCOMPARE(f.c->query(QStringLiteral("select report_file from tb_report where id=?"), {id}).value(0, 0).toByteArray(),
@@ -692,7 +692,7 @@ private slots:
         f.addTemplate(QStringLiteral("坏的"), templateBytes(QStringLiteral("标题"), QStringLiteral("no_such_field")), true);
         TfrmPrint *w = f.window();
         testsupport::ModalWatch watch;
-        w->btnEdit->click();
+        CHECKED(w->btnEdit->click());
         QTest::qWait(400);
         QCOMPARE(watch.closed(), QStringList());
         QCOMPARE(f.p.count(QStringLiteral("warning")), 1);
@@ -781,7 +781,7 @@ private slots:
     {
         PrintFixture f;
         const QString file = f.folder.filePath(QStringLiteral("plain"));
-        writeAll(file, "x");
+        CHECKED(writeAll(file, "x"));
         TfrmPrint::setReportFolder(file + QStringLiteral("/report"));
         TfrmPrint *w = f.window();
         QVERIFY(w);

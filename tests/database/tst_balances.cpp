@@ -1,6 +1,7 @@
 // The kept stock balances: after every kind of change they agree with balances made again from
 // the lines, and the procedures give what the former line-scanning procedures gave.
 #include "StockFixture.h"
+#include "support/Checked.h"
 #include "platform/db/RunTransaction.h"
 #include "support/TestDatabase.h"
 
@@ -289,8 +290,8 @@ private slots:
                 QFAIL(qPrintable(sql + QStringLiteral(": ") + e.text()));
             }
         }
-        compareWithReference(*f.c);
-        compareWithRebuilt(*f.c);
+        CHECKED(compareWithReference(*f.c));
+        CHECKED(compareWithRebuilt(*f.c));
     }
 
     // A document is one header: a second header of its guid (a save sent again after its commit was
@@ -310,7 +311,7 @@ private slots:
             QVERIFY2(e.duplicateKey(), qPrintable(e.text()));
         }
         QCOMPARE(keptTables(*f.c), before);
-        compareWithReference(*f.c);
+        CHECKED(compareWithReference(*f.c));
     }
 
     // Balances made again from scratch (an upgraded installation) serve the procedures as well.
@@ -322,7 +323,7 @@ private slots:
         f.c->exec(QStringLiteral("delete from tb_stock_month"));
         f.c->exec(QStringLiteral("update tb_stock_horizon set month=null"));
         f.c->exec(QStringLiteral("call sp_stock_rebuild()"));
-        compareWithReference(*f.c);
+        CHECKED(compareWithReference(*f.c));
     }
 
     // A save that fails leaves the balances as they were, whether the transaction is rolled back
@@ -339,7 +340,7 @@ private slots:
                                                                      "values (%1, 2, 'FAIL', 1, 10), (%2, 3, 'FAIL', 1, 10)")
                                                           .arg(line + 1)
                                                           .arg(line)));
-        compareWithReference(*f.c);
+        CHECKED(compareWithReference(*f.c));
         f.c->rollback();
         QCOMPARE(keptTables(*f.c), before);
     }
@@ -367,7 +368,7 @@ private slots:
                                      QStringLiteral("1/2.0000000000/b/2024-03-20 09:00:00/S"),
                                      QStringLiteral("2/3.0000000000/c/2024-03-20 09:00:00/S")}));
         QVERIFY(ids.rows[0][1].toInt() < ids.rows[1][1].toInt());
-        compareWithReference(c);
+        CHECKED(compareWithReference(c));
 
         const QStringList before = keptTables(c);
         c.exec(QStringLiteral("call sp_bill_lines_begin()"));
@@ -395,10 +396,10 @@ private slots:
         }
         QCOMPARE(c.scalar(QStringLiteral("select count(*) from tb_in_out_detail where guid='R'")).toInt(), 2);
         QCOMPARE(c.scalar(QStringLiteral("select count(*) from tb_stock_setwise")).toInt(), 0);
-        compareWithReference(c);
+        CHECKED(compareWithReference(c));
         c.rollback();
         QCOMPARE(keptTables(c), before);
-        compareWithRebuilt(c);
+        CHECKED(compareWithRebuilt(c));
     }
 
     // A stock beyond what the stock list's columns hold is refused at the posting, in Chinese, and
@@ -488,8 +489,8 @@ private slots:
                  kClients * kDocuments);
         QCOMPARE(f.c->scalar(QStringLiteral("select sum(quantity) from tb_in_out_detail where guid like 'RR-%'")).toDouble(),
                  double(kClients * kDocuments * 3 + kClients * 3));
-        compareWithReference(*f.c);
-        compareWithRebuilt(*f.c);
+        CHECKED(compareWithReference(*f.c));
+        CHECKED(compareWithRebuilt(*f.c));
     }
 
     // Clerks saving documents of the same goods at once, the lines in opposite orders and with
@@ -541,8 +542,8 @@ private slots:
         QVERIFY2(failures == 0, qPrintable(errors.join(QLatin1Char('\n'))));
         QCOMPARE(f.c->scalar(QStringLiteral("select count(*) from tb_in_out_main where guid like 'CC-%'")).toInt(),
                  kClients * kDocuments);
-        compareWithReference(*f.c);
-        compareWithRebuilt(*f.c);
+        CHECKED(compareWithReference(*f.c));
+        CHECKED(compareWithRebuilt(*f.c));
     }
 
     // A document dated before 1970 is refused in Chinese, new or changed, and the balances stay;
@@ -570,8 +571,8 @@ private slots:
         }
         QCOMPARE(keptTables(*f.c), before);
         f.c->exec(QStringLiteral("update tb_in_out_main set create_date = '1970-01-01 00:00:00' where sign = 11"));
-        compareWithReference(*f.c);
-        compareWithRebuilt(*f.c);
+        CHECKED(compareWithReference(*f.c));
+        CHECKED(compareWithRebuilt(*f.c));
     }
 
     // The clearing stopped half way, by a kill of its statement or of its connection, leaves every
@@ -623,8 +624,8 @@ private slots:
             clerk->exec(QStringLiteral("delete from tb_store_begin where store_id=1"));
         }
         f.c->exec(QStringLiteral("drop trigger tr_log_slow"));
-        compareWithReference(*f.c);
-        compareWithRebuilt(*f.c);
+        CHECKED(compareWithReference(*f.c));
+        CHECKED(compareWithRebuilt(*f.c));
     }
 
     // Clerks posting and deleting documents of the same goods in both warehouses at once, back-dated
@@ -702,8 +703,8 @@ private slots:
         for (auto &t : threads)
             t.join();
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
-        compareWithReference(*f.c);
-        compareWithRebuilt(*f.c);
+        CHECKED(compareWithReference(*f.c));
+        CHECKED(compareWithRebuilt(*f.c));
     }
 };
 

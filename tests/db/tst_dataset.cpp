@@ -1,5 +1,6 @@
 // States, events, navigation, fields and immediate writes of db::Dataset.
 #include "DatasetFixture.h"
+#include "support/Checked.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -573,9 +574,9 @@ private slots:
         };
         ds["qty"].OnChange = [&changes](db::Field &fl) { changes << fl.asString(); };
         ds.edit();
-        ds["qty"].setValue(5);
+        CHECKED(ds["qty"].setValue(5));
         QCOMPARE(ds["name"].asString(), QStringLiteral("数量5"));
-        QVERIFY_THROWS_EXCEPTION(db::Abort, ds["qty"].setValue(-1));
+        CHECKED(QVERIFY_THROWS_EXCEPTION(db::Abort, ds["qty"].setValue(-1)));
         QCOMPARE(ds["qty"].asFloat(), 5.0);
         QCOMPARE(changes, QStringList{QStringLiteral("5")});
         ds["qty"].OnValidate = [](db::Field &, const QVariant &) { throw db::Error(QStringLiteral("不行")); };
@@ -755,7 +756,7 @@ private slots:
             --shown;
             QCOMPARE(shown, ds.recordCount());
         });
-        ds.append();
+        CHECKED(ds.append());
         QCOMPARE(inserted.count(), 1);
         QCOMPARE(inserted.at(0).at(0).toInt(), 3);
         QCOMPARE(current.last().at(0).toInt(), 3);
@@ -763,7 +764,7 @@ private slots:
         ds["name"].setValue(QStringLiteral("x"));
         QCOMPARE(changed.count(), 1);
         QCOMPARE(changed.at(0).at(0).toInt(), 3);
-        ds.cancel();
+        CHECKED(ds.cancel());
         QCOMPARE(removed.count(), 1);
         QCOMPARE(removed.at(0).at(0).toInt(), 3);
         QCOMPARE(ds.row(), 2);

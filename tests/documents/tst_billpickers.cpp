@@ -2,6 +2,7 @@
 // the goods picker with ticked rows.
 
 #include "DocumentsFixture.h"
+#include "support/Checked.h"
 
 #include "core/uBaseList.h"
 #include "support/ModalHelper.h"
@@ -84,7 +85,7 @@ private slots:
 
         QSize size;
         pickNext(sales, nullptr, nullptr, &size);
-        w->cxDBButtonEdit1PropertiesButtonClick();
+        CHECKED(w->cxDBButtonEdit1PropertiesButtonClick());
         QCOMPARE(size, QSize(800, 600));
         QCOMPARE(w->FDQuery1.value(QStringLiteral("depart_id")).toInt(), sales);
         QCOMPARE(w->cxDBButtonEdit1->text(), QStringLiteral("销售部"));
@@ -94,17 +95,17 @@ private slots:
 
         QStringList listed;
         pickNext(clerk, &listed, "emp_name");
-        w->cxDBButtonEdit2PropertiesButtonClick();
+        CHECKED(w->cxDBButtonEdit2PropertiesButtonClick());
         QCOMPARE(listed, QStringList{QStringLiteral("张三")});
         QCOMPARE(w->FDQuery1.value(QStringLiteral("emp_id")).toInt(), clerk);
         QCOMPARE(w->cxDBButtonEdit2->text(), QStringLiteral("张三"));
 
         pickNext(sales);
-        w->cxDBButtonEdit1PropertiesButtonClick();
+        CHECKED(w->cxDBButtonEdit1PropertiesButtonClick());
         QCOMPARE(w->FDQuery1.value(QStringLiteral("emp_id")).toInt(), clerk);
 
         pickNext(buying);
-        w->cxDBButtonEdit1PropertiesButtonClick();
+        CHECKED(w->cxDBButtonEdit1PropertiesButtonClick());
         QCOMPARE(w->FDQuery1.value(QStringLiteral("emp_id")).toInt(), 0);
         QCOMPARE(w->cxDBButtonEdit2->text(), QString());
         QCOMPARE(w->cxDBButtonEdit1->text(), QStringLiteral("采购部"));
@@ -133,9 +134,9 @@ private slots:
         auto w = f.open(QStringLiteral("TfrmBill_XSCK"));
         pickNext(partner ? customer : depart);
         if (partner)
-            w->edCustomerPropertiesButtonClick();
+            CHECKED(w->edCustomerPropertiesButtonClick());
         else
-            w->cxDBButtonEdit1PropertiesButtonClick();
+            CHECKED(w->cxDBButtonEdit1PropertiesButtonClick());
         QVERIFY(!w->editing());
         QCOMPARE(w->FDQuery1.value(QStringLiteral("emp_id")).toInt(), clerk);
         QCOMPARE(f.log(QStringLiteral("销售出库")), QStringList{QStringLiteral("浏览")});
@@ -149,16 +150,16 @@ private slots:
         auto w = f.open(QStringLiteral("TfrmBill_CKDB"));
         w->btnNew->click();
         pickNext(north);
-        w->cxDBButtonEdit4PropertiesButtonClick();
+        CHECKED(w->cxDBButtonEdit4PropertiesButtonClick());
         pickNext(south);
-        w->cxDBButtonEdit3PropertiesButtonClick();
+        CHECKED(w->cxDBButtonEdit3PropertiesButtonClick());
         QCOMPARE(w->FDQuery1.value(QStringLiteral("out_store_id")).toInt(), north);
         QCOMPARE(w->FDQuery1.value(QStringLiteral("in_store_id")).toInt(), south);
         QCOMPARE(w->cxDBButtonEdit4->text(), QStringLiteral("北库"));
         QCOMPARE(w->cxDBButtonEdit3->text(), QStringLiteral("南库"));
         // closed without a choice: nothing changes
         pickNext(0);
-        w->cxDBButtonEdit3PropertiesButtonClick();
+        CHECKED(w->cxDBButtonEdit3PropertiesButtonClick());
         QCOMPARE(w->FDQuery1.value(QStringLiteral("in_store_id")).toInt(), south);
     }
 
@@ -172,7 +173,7 @@ private slots:
         w->btnNew->click();
         QSize size;
         pickNext(customer, nullptr, nullptr, &size);
-        w->edCustomerPropertiesButtonClick();
+        CHECKED(w->edCustomerPropertiesButtonClick());
         QCOMPARE(size, QSize(1200, 800));
         QCOMPARE(w->FDQuery1.value(QStringLiteral("customer_id")).toInt(), customer);
         QCOMPARE(w->edCustomer->text(), QStringLiteral("华东贸易"));

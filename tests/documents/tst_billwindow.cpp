@@ -2,6 +2,7 @@
 // navigation, new with its one number, the date drawing a number, edit and cancel.
 
 #include "DocumentsFixture.h"
+#include "support/Checked.h"
 
 #include "core/uBaseList.h"
 #include "core/uFrmPrint.h"
@@ -351,7 +352,7 @@ private slots:
             }
             m->close();
         });
-        w->btnPrint->click();
+        CHECKED(w->btnPrint->click());
         QVERIFY(seen);
         QVERIFY(!TfrmPrint::instance());
         QCOMPARE(f.log(QStringLiteral("仓库调拨")), QStringList{QStringLiteral("浏览")});  // no print was made

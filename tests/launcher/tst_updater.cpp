@@ -1,5 +1,6 @@
 // The update run: which rows are fetched, how they are fetched, and what a failure leaves behind.
 #include "LauncherFixture.h"
+#include "support/Checked.h"
 #include "launcher/HttpSession.h"
 #include "core/InstallSettings.h"
 
@@ -95,7 +96,7 @@ void TestUpdater::currentFileIsNotFetched()
     QFETCH(int, fileMsec);
     LauncherFixture f;
     const QDateTime rowTime(QDate(2024, 3, 1), QTime(8, 30, 15));
-    f.writeFile(QStringLiteral("a.bin"), "old", rowTime.addMSecs(fileMsec));
+    CHECKED(f.writeFile(QStringLiteral("a.bin"), "old", rowTime.addMSecs(fileMsec)));
     f.serve(QStringLiteral("a.bin"), "new", rowTime);
     TUpdater u(f.setup());
     QSignalSpy bars(&u, &TUpdater::barsShown);
@@ -123,7 +124,7 @@ void TestUpdater::newerFileIsFetched()
     QFETCH(int, fileMsec);
     LauncherFixture f;
     const QDateTime rowTime(QDate(2024, 3, 1), QTime(8, 30, 15));
-    f.writeFile(QStringLiteral("a.bin"), "old", rowTime.addMSecs(fileMsec));
+    CHECKED(f.writeFile(QStringLiteral("a.bin"), "old", rowTime.addMSecs(fileMsec)));
     f.serve(QStringLiteral("a.bin"), "new content", rowTime);
     TUpdater u(f.setup());
     QSignalSpy bars(&u, &TUpdater::barsShown);
@@ -189,7 +190,7 @@ void TestUpdater::piecesAndRanges()
     QFETCH(QStringList, remaining);
     LauncherFixture f;
     const QByteArray body = LauncherFixture::pattern(size);
-    f.writeFile(QStringLiteral("a.bin"), "old", f.now.addDays(-3));
+    CHECKED(f.writeFile(QStringLiteral("a.bin"), "old", f.now.addDays(-3)));
     f.serve(QStringLiteral("a.bin"), body, f.now.addDays(-1));
     TUpdater u(f.setup());
     QSignalSpy status(&u, &TUpdater::statusChanged);
@@ -335,7 +336,7 @@ void TestUpdater::refusedDownloadKeepsOldFile()
     f.serve(QStringLiteral("first.bin"), "first new", f.now.addDays(-1));
     const QByteArray old = "old content that stays";
     const QDateTime oldTime = f.now.addDays(-30);
-    f.writeFile(QStringLiteral("b.bin"), old, oldTime);
+    CHECKED(f.writeFile(QStringLiteral("b.bin"), old, oldTime));
     const QByteArray good = LauncherFixture::pattern(fault.endsWith(QLatin1String("large")) ? 50000 : 1000);
     TestHttpServer::Resource r;
     r.body = good;
@@ -494,7 +495,7 @@ void TestUpdater::endlessDownloadStopsAtItsDeadline()
 {
     LauncherFixture f;
     const QByteArray old = "old";
-    f.writeFile(QStringLiteral("slow.bin"), old, f.now.addDays(-30));
+    CHECKED(f.writeFile(QStringLiteral("slow.bin"), old, f.now.addDays(-30)));
     TestHttpServer::Resource r;
     r.body = "a";
     r.announceExtra = 100000000;  // announces 100 MB, then sends a byte every 20 ms for ever
@@ -572,7 +573,7 @@ void TestUpdater::digestMissingOrMalformedStopsRun()
     TestHttpServer::Resource r;
     r.body = "content";
     f.http.add("/a.bin", r);
-    f.writeFile(QStringLiteral("a.bin"), "old", f.now.addDays(-5));
+    CHECKED(f.writeFile(QStringLiteral("a.bin"), "old", f.now.addDays(-5)));
     f.addRow(QStringLiteral("a.bin"), f.now.addDays(-1), QStringLiteral("a.bin"), f.http.url("/a.bin"), digest);
     f.serve(QStringLiteral("next.bin"), "next", f.now.addDays(-1));
     TUpdater u(f.setup());
@@ -586,7 +587,7 @@ void TestUpdater::digestMissingOrMalformedStopsRun()
 void TestUpdater::ownProgramIsNotReplaced()
 {
     LauncherFixture f;
-    f.writeFile(QStringLiteral("start"), "launcher", f.now.addDays(-5));
+    CHECKED(f.writeFile(QStringLiteral("start"), "launcher", f.now.addDays(-5)));
     f.serve(QStringLiteral("start"), "new launcher", f.now.addDays(-1));
     TUpdater u(f.setup());
     QVERIFY(!u.run());

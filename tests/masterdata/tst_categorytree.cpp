@@ -2,6 +2,7 @@
 // rename and delete with their rights, and the category editor's codes and checks.
 
 #include "CataloguesFixture.h"
+#include "support/Checked.h"
 
 #include "masterdata/uEditCustomerClass.h"
 #include "masterdata/uListTree.h"
@@ -144,7 +145,7 @@ private slots:
         w->dxDBTreeView1->selectKey(b);
         EditorScript ed;
         ed.run({QStringLiteral("电线"), QStringLiteral("save")});
-        w->N2Click();
+        CHECKED(w->N2Click());
         QVERIFY(ed.opened);
         QCOMPARE(ed.caption, QStringLiteral("新增商品分类"));
         QCOMPARE(ed.parentShown, QStringLiteral("电料"));
@@ -156,7 +157,7 @@ private slots:
         w->dxDBTreeView1->selectKey(b);
         EditorScript ed2;
         ed2.run({QStringLiteral("电线"), QStringLiteral("save")});
-        w->N2Click();  // a second child of 电料
+        CHECKED(w->N2Click());  // a second child of 电料
         QCOMPARE(f.classes(), (QStringList{QStringLiteral("000:全部:0"), QStringLiteral("000001:五金:0"),
                                            QStringLiteral("000002:电料:0"), QStringLiteral("000002001:电线:1"),
                                            QStringLiteral("000002002:电线:0")}));
@@ -172,12 +173,12 @@ private slots:
         auto w = shownTree();
         EditorScript ed;
         ed.run({QStringLiteral("电料"), QStringLiteral("save")});
-        w->N2Click();  // under the top category
+        CHECKED(w->N2Click());  // under the top category
         QCOMPARE(ed.parentShown, QStringLiteral("全部"));
         w->dxDBTreeView1->selectKey(a);
         EditorScript sib;
         sib.run({QStringLiteral("工具"), QStringLiteral("save")});
-        w->N1Click();  // beside 五金: under the top category too
+        CHECKED(w->N1Click());  // beside 五金: under the top category too
         QCOMPARE(sib.parentShown, QStringLiteral("全部"));
         QCOMPARE(w->dxDBTreeView1->currentKey().toInt(), a);
         QCOMPARE(f.classes(), (QStringList{QStringLiteral("000:全部:0"), QStringLiteral("000001:五金:0"),
@@ -194,7 +195,7 @@ private slots:
         w->dxDBTreeView1->selectKey(b);  // shown at the top: its parent is stopped
         EditorScript sib;
         sib.run({QStringLiteral("螺母"), QStringLiteral("save")});
-        w->N1Click();
+        CHECKED(w->N1Click());
         QCOMPARE(sib.parentShown, QStringLiteral("五金"));
         QCOMPARE(f.classes(), (QStringList{QStringLiteral("000:全部:0"), QStringLiteral("000001:五金:1"),
                                            QStringLiteral("000001001:螺丝:0"), QStringLiteral("000001002:螺母:0")}));
@@ -208,7 +209,7 @@ private slots:
         EditorScript ed;
         ed.run({QStringLiteral("五金"), QStringLiteral("new"), QStringLiteral("电料"), QStringLiteral("new"),
                 QStringLiteral("cancel")});
-        w->N2Click();
+        CHECKED(w->N2Click());
         QCOMPARE(f.p.texts(), (QStringList{QStringLiteral("保存成功!"), QStringLiteral("保存成功!")}));
         QCOMPARE(f.classes(), (QStringList{QStringLiteral("000:全部:0"), QStringLiteral("000001:五金:0"),
                                            QStringLiteral("000002:电料:0")}));
@@ -248,7 +249,7 @@ private slots:
         w->dxDBTreeView1->selectKey(a1);
         EditorScript ed;
         ed.run({QStringLiteral("螺钉"), QStringLiteral("save")});
-        w->N3Click();
+        CHECKED(w->N3Click());
         QCOMPARE(ed.caption, QStringLiteral("修改货品分类"));
         QCOMPARE(ed.parentShown, QStringLiteral("五金"));
         QCOMPARE(ed.nameShown, QStringLiteral("螺丝"));
@@ -258,7 +259,7 @@ private slots:
         w->dxDBTreeView1->selectKey(f.top);
         EditorScript top;
         top.run({QStringLiteral("所有货品"), QStringLiteral("save")});
-        w->N3Click();
+        CHECKED(w->N3Click());
         QCOMPARE(top.parentShown, QStringLiteral("全部"));
         QCOMPARE(f.classes(), (QStringList{QStringLiteral("000:所有货品:0"), QStringLiteral("000001:五金:0"),
                                            QStringLiteral("000001001:螺钉:0")}));

@@ -2,6 +2,7 @@
 // the category drop-down, the unit combo and the checks before saving.
 
 #include "CataloguesFixture.h"
+#include "support/Checked.h"
 
 #include "masterdata/ClassDropDown.h"
 #include "masterdata/uEditCustomer.h"
@@ -247,7 +248,7 @@ private slots:
             QApplication::sendEvent(unit->lineEdit(), &key);
             ed->btnsave->click();
         });
-        w->btnNew->click();
+        CHECKED(w->btnNew->click());
         QCOMPARE(caption, QStringLiteral("新增货品"));
         QCOMPARE(classShown, QStringLiteral("五金"));
         QCOMPARE(units, (QStringList{QStringLiteral("个"), QStringLiteral("箱"), QStringLiteral("打")}));
@@ -308,7 +309,7 @@ private slots:
             editorIn<QCheckBox>(ed, "is_stop")->click();
             ed->btnsave->click();
         });
-        w->btnEdit->click();
+        CHECKED(w->btnEdit->click());
         QCOMPARE(caption, QStringLiteral("修改货品"));
         QCOMPARE(f.value(QStringLiteral("tb_goods"), id, QStringLiteral("is_stop")).toInt(), 1);
         QCOMPARE(fieldValues(w->FDQuery1, QStringLiteral("goods_name")), QStringList{QStringLiteral("钉子")});
@@ -344,7 +345,7 @@ private slots:
             classShown = qobject_cast<QLineEdit *>(edit)->text();
             ed->btnsave->click();
         });
-        w->btnEdit->click();
+        CHECKED(w->btnEdit->click());
         QVERIFY(shownBelow);
         QCOMPARE(offered, (QStringList{QStringLiteral("全部"), QStringLiteral("五金"), QStringLiteral("停用类")}));
         QVERIFY(hiddenAfter);
@@ -429,7 +430,7 @@ private slots:
             ed->FDQuery1.setValue(QStringLiteral("customer_name"), QStringLiteral("乙公司"));
             ed->btncancel->click();
         });
-        w->btnNew->click();
+        CHECKED(w->btnNew->click());
         QCOMPARE(caption, QStringLiteral("新增往来单位"));
         QCOMPARE(classShown, QStringLiteral("客户"));
         QCOMPARE(f.p.texts(), (QStringList{QStringLiteral("保存成功!"), QStringLiteral("请输入往来单位名称!")}));

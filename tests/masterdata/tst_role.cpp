@@ -2,6 +2,7 @@
 // column boxes, the change log and its save.
 
 #include "AdminFixture.h"
+#include "support/Checked.h"
 
 #include "masterdata/TfrmEditRoleRight.h"
 #include "masterdata/TfrmListRole.h"
@@ -220,7 +221,7 @@ private slots:
                 m->btncancel->click();
             }
         });
-        pressRights(*w, w->FDQuery1.row());
+        CHECKED(pressRights(*w, w->FDQuery1.row()));
         QVERIFY(wasTicked);
         QVERIFY(!enabledBefore);
         QVERIFY(enabledAfter);
@@ -298,7 +299,7 @@ private slots:
             QCOMPARE(rowOf(*picker, stopped), -1);
             picker->btnclose->click();
         });
-        picker->exec();
+        CHECKED(picker->exec());
     }
 };
 

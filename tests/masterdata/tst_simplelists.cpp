@@ -2,6 +2,7 @@
 // pinyin initials, and the employee's department by picker, by typed code and remembered.
 
 #include "CataloguesFixture.h"
+#include "support/Checked.h"
 
 #include "masterdata/uListDepart.h"
 #include "masterdata/uListEmployee.h"
@@ -170,7 +171,7 @@ private slots:
         const int emp = f.addEmployee(QStringLiteral("E1"), QStringLiteral("张三"), first);
         auto w = shownWindow<TfrmListEmployee>();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
-        typeIntoCell(*w, 0, QStringLiteral("depart_no"), QStringLiteral("D9"));
+        CHECKED(typeIntoCell(*w, 0, QStringLiteral("depart_no"), QStringLiteral("D9")));
         QCOMPARE(f.p.shown.size(), 0);
         QCOMPARE(w->FDQuery1.state(), db::Dataset::Edit);
         QCOMPARE(w->FDQuery1.value(QStringLiteral("depart_id")).toInt(), target);
@@ -188,7 +189,7 @@ private slots:
         const int emp = f.addEmployee(QStringLiteral("E1"), QStringLiteral("张三"), first);
         auto w = shownWindow<TfrmListEmployee>();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
-        typeIntoCell(*w, 0, QStringLiteral("depart_no"), QStringLiteral("X' or '1'='1"));
+        CHECKED(typeIntoCell(*w, 0, QStringLiteral("depart_no"), QStringLiteral("X' or '1'='1")));
         QCOMPARE(f.p.count(QStringLiteral("info")), 1);
         QCOMPARE(f.p.last().title, QStringLiteral("错误"));
         QCOMPARE(f.p.last().text, QStringLiteral("请输入正确部门编号!"));
@@ -220,7 +221,7 @@ private slots:
             picker->FDQuery1.last();
             picker->btnSelect->click();
         });
-        emit w->cxGrid1->cellButtonClicked(0, w->cxGrid1->columnOf(QStringLiteral("depart_no")));
+        CHECKED(emit w->cxGrid1->cellButtonClicked(0, w->cxGrid1->columnOf(QStringLiteral("depart_no"))));
         QCOMPARE(pickerTitle, QStringLiteral("部门"));
         QCOMPARE(offered, (QStringList{QStringLiteral("总部"), QStringLiteral("销售部")}));
         QCOMPARE(w->FDQuery1.state(), db::Dataset::Edit);

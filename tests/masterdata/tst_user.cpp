@@ -2,6 +2,7 @@
 // only in its protected form and never printed or exported, clear-text passwords replaced at sign-in.
 
 #include "AdminFixture.h"
+#include "support/Checked.h"
 
 #include "core/PasswordHash.h"
 #include "core/uFrmPrint.h"
@@ -64,9 +65,9 @@ private slots:
         w->btnNew->click();
         const int row = w->FDQuery1.row();
         if (role)
-            typeIntoCell(w->cxGrid1, row, col(*w, "role_no"), QStringLiteral("001"));
+            CHECKED(typeIntoCell(w->cxGrid1, row, col(*w, "role_no"), QStringLiteral("001")));
         if (employee)
-            typeIntoCell(w->cxGrid1, row, col(*w, "emp_no"), QStringLiteral("test"));
+            CHECKED(typeIntoCell(w->cxGrid1, row, col(*w, "emp_no"), QStringLiteral("test")));
         w->btnSave->click();
         QCOMPARE(f.p.last().kind, QStringLiteral("warning"));
         QCOMPARE(f.p.last().title, QStringLiteral("保存"));
@@ -110,7 +111,7 @@ private slots:
         const QString idField = role ? QStringLiteral("role_id") : QStringLiteral("emp_id");
         const QString nameField = role ? QStringLiteral("role_name") : QStringLiteral("emp_name");
         const QVariant before = w->FDQuery1.value(idField);
-        typeIntoCell(w->cxGrid1, 0, w->cxGrid1->columnOf(field), code);
+        CHECKED(typeIntoCell(w->cxGrid1, 0, w->cxGrid1->columnOf(field), code));
         if (name.isEmpty()) {
             QCOMPARE(f.p.last().kind, QStringLiteral("info"));
             QCOMPARE(f.p.last().title, QStringLiteral("错误"));
@@ -141,7 +142,7 @@ private slots:
             QVERIFY(picker->FDQuery1.locate(QStringLiteral("id"), role));
             picker->btnSelect->click();
         });
-        emit w->cxGrid1->cellButtonClicked(0, col(*w, "role_no"));
+        CHECKED(emit w->cxGrid1->cellButtonClicked(0, col(*w, "role_no")));
         QCOMPARE(w->FDQuery1.state(), db::Dataset::Edit);
         QCOMPARE(w->FDQuery1.value(QStringLiteral("role_name")).toString(), QStringLiteral("仓管"));
         w->btnSave->click();
@@ -163,7 +164,7 @@ private slots:
             QVERIFY(picker->FDQuery1.locate(QStringLiteral("id"), emp));
             picker->btnSelect->click();
         });
-        emit w->cxGrid1->cellButtonClicked(0, col(*w, "emp_no"));
+        CHECKED(emit w->cxGrid1->cellButtonClicked(0, col(*w, "emp_no")));
         QCOMPARE(w->FDQuery1.value(QStringLiteral("emp_name")).toString(), QStringLiteral("测试用户"));
         w->btnSave->click();
         QCOMPARE(stored(f, user, "emp_id").toInt(), emp);
@@ -177,7 +178,7 @@ private slots:
         const QString hash = PasswordHash::make(QStringLiteral("secret"));
         const int user = f.addUser(QStringLiteral("张三"), hash);
         auto w = shownUsers();
-        typeIntoCell(w->cxGrid1, 0, col(*w, "role_no"), QStringLiteral("R2"));
+        CHECKED(typeIntoCell(w->cxGrid1, 0, col(*w, "role_no"), QStringLiteral("R2")));
         w->btnSave->click();
         QCOMPARE(stored(f, user, "password").toString(), hash);
         QCOMPARE(w->cxGrid1->model()->cellText(0, col(*w, "password")), QStringLiteral("******"));
@@ -191,9 +192,9 @@ private slots:
         auto w = shownUsers();
         w->btnNew->click();
         const int row = w->FDQuery1.row();
-        typeIntoCell(w->cxGrid1, row, col(*w, "role_no"), QStringLiteral("001"));
-        typeIntoCell(w->cxGrid1, row, col(*w, "emp_no"), QStringLiteral("test"));
-        typeIntoCell(w->cxGrid1, row, col(*w, "password"), QStringLiteral("新密码"));
+        CHECKED(typeIntoCell(w->cxGrid1, row, col(*w, "role_no"), QStringLiteral("001")));
+        CHECKED(typeIntoCell(w->cxGrid1, row, col(*w, "emp_no"), QStringLiteral("test")));
+        CHECKED(typeIntoCell(w->cxGrid1, row, col(*w, "password"), QStringLiteral("新密码")));
         w->btnSave->click();
         QCOMPARE(f.count(QStringLiteral("tb_user")), 1);
         const QString kept = f.scalar(QStringLiteral("select password from tb_user")).toString();
@@ -273,7 +274,7 @@ private slots:
         f.signIn(1);
         const int user = f.addUser(QStringLiteral("张三"), PasswordHash::make(QStringLiteral("old")));
         auto w = shownUsers();
-        typeIntoCell(w->cxGrid1, 0, col(*w, "password"), QStringLiteral(" pass "));
+        CHECKED(typeIntoCell(w->cxGrid1, 0, col(*w, "password"), QStringLiteral(" pass ")));
         w->btnSave->click();
         QVERIFY(PasswordHash::verify(QStringLiteral("pass"), stored(f, user, "password").toString()));
         QVERIFY(signInAs(QStringLiteral("张三"), QStringLiteral(" pass ")));

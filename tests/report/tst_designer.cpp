@@ -2,6 +2,7 @@
 // new bands and objects with fields from the registered datasets, saving to the template file.
 
 #include "ReportFixture.h"
+#include "support/Checked.h"
 #include "platform/reportui/DesignCanvas.h"
 #include "platform/reportui/DesignerDialog.h"
 #include "platform/report/Report.h"
@@ -60,7 +61,7 @@ private slots:
     void typedPositionIsSaved()
     {
         Report r;
-        load(r);
+        CHECKED(load(r));
         testsupport::ScriptedPrompter prompter;
         testsupport::onNextModal([&](QWidget *w) {
             auto *canvas = testsupport::child<DesignCanvas>(w, "designCanvas");
@@ -74,7 +75,7 @@ private slots:
             act(w, "actSave");
             act(w, "actClose");
         });
-        designReport(r);
+        CHECKED(designReport(r));
         QCOMPARE(prompter.count(QStringLiteral("question")), 0);  // saved: nothing to ask
 
         Report saved;
@@ -92,7 +93,7 @@ private slots:
     void objectMovesAndSizesWithTheMouse()
     {
         Report r;
-        load(r);
+        CHECKED(load(r));
         testsupport::ScriptedPrompter prompter;
         prompter.answers << true;  // save on close
         testsupport::onNextModal([&](QWidget *w) {
@@ -111,7 +112,7 @@ private slots:
             QTest::mouseRelease(canvas, Qt::LeftButton, {}, corner + QPoint(-100, 10));
             w->close();
         });
-        designReport(r);
+        CHECKED(designReport(r));
         QCOMPARE(prompter.count(QStringLiteral("question")), 1);
         Report saved;
         saved.loadFromFile(path);
@@ -122,7 +123,7 @@ private slots:
     void newBandAndObjectsWithAFieldAreSaved()
     {
         Report r;
-        load(r);
+        CHECKED(load(r));
         testsupport::ScriptedPrompter prompter;
         testsupport::onNextModal([&](QWidget *w) {
             auto *canvas = testsupport::child<DesignCanvas>(w, "designCanvas");
@@ -145,7 +146,7 @@ private slots:
             act(w, "actSave");
             act(w, "actClose");
         });
-        designReport(r);
+        CHECKED(designReport(r));
 
         Report saved;
         saved.loadFromFile(path);
@@ -168,7 +169,7 @@ private slots:
     void newDataBandsTakeTheDataSetsInTheOrderRegistered()
     {
         Report r;
-        load(r);
+        CHECKED(load(r));
         MemorySource lines, company;
         r.registerDataSet(QStringLiteral("子表"), &lines);
         r.registerDataSet(QStringLiteral("企业信息"), &company);
@@ -197,7 +198,7 @@ private slots:
     {
         QFETCH(bool, answer);
         Report r;
-        load(r);
+        CHECKED(load(r));
         const QByteArray before = readFile(path);
         testsupport::ScriptedPrompter prompter;
         prompter.answers << answer;

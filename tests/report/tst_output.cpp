@@ -1,6 +1,7 @@
 // Output of prepared pages: barcodes, PDF export, printing through the printer dialog, the preview window.
 
 #include "ReportFixture.h"
+#include "support/Checked.h"
 #include "platform/report/Error.h"
 #include "platform/reportui/PreviewDialog.h"
 #include "platform/report/Render.h"
@@ -264,7 +265,7 @@ private slots:
             steps << QStringLiteral("%1 %2").arg(r.preparedPages().first().landscape).arg(r.pages().front().paperWidth);
             act("actClose");
         });
-        showPreparedReport(r);
+        CHECKED(showPreparedReport(r));
         QCOMPARE(steps, QStringList({QStringLiteral("1 1 / 3"), QStringLiteral("3"), QStringLiteral("1"),
                                      QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
                                      QStringLiteral("1 297")}));

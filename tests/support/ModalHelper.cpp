@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -60,8 +61,18 @@ void onNextModal(std::function<void(QWidget *)> action, int timeoutMs, const cha
             return;
         }
         if (shown && sameTest) {
-            stop();
+            timer->stop();
+            QPointer<QWidget> acted = modal;
             action(modal);
+            if (!QTest::currentTestFailed()) {
+                timer->deleteLater();
+                return;
+            }
+            // a check in the action failed: its window and any later one are closed so the test can end
+            wait->failed = true;
+            if (acted && acted->isVisible())
+                closeModal(acted);
+            timer->start();
             return;
         }
         if (!sameTest || wait->started.elapsed() > timeoutMs) {

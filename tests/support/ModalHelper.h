@@ -2,6 +2,8 @@
 // Acts on the next modal window: waits until one is active, then runs the action on it
 // (find its widgets by objectName, click, accept). Use before the call that opens it.
 
+#include "support/Checked.h"
+
 #include <QStringList>
 #include <QWidget>
 #include <functional>
@@ -12,7 +14,8 @@ namespace testsupport {
 
 // Runs action(modal) once a modal widget is active. When none comes within timeoutMs the running
 // test fails at once, naming the call that waited (file and line), and a modal window that comes
-// later during that test is closed, so the test ends instead of blocking.
+// later during that test is closed, so the test ends instead of blocking. So is the window when a
+// check in the action fails; wrap the call that opens the window in CHECKED (support/Checked.h).
 void onNextModal(std::function<void(QWidget *)> action, int timeoutMs = 5000, const char *file = __builtin_FILE(),
                  int line = __builtin_LINE());
 

@@ -1,6 +1,7 @@
 // Data-aware editors, the property grid, Enter moving the focus, the calculator and the widget texts.
 
 #include "Fixture.h"
+#include "support/Checked.h"
 #include "platform/os/ShortDateFormat.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/DBEditors.h"
@@ -356,8 +357,9 @@ private slots:
             name->setText(QStringLiteral("out"));
             QMetaObject::invokeMethod(d, "accept");
         });
-        const ui::FileChoice c = plain.saveFile(nullptr, QString(), dir.path(),
-                                                QStringLiteral("XLS文件|*.xls|XLSX文件|*.xlsx"), QStringLiteral("xls"));
+        ui::FileChoice c;
+        CHECKED(c = plain.saveFile(nullptr, QString(), dir.path(), QStringLiteral("XLS文件|*.xls|XLSX文件|*.xlsx"),
+                                   QStringLiteral("xls")));
         QVERIFY(seen);
         QCOMPARE(QFileInfo(c.path).fileName(), QStringLiteral("out.xlsx"));
     }
@@ -381,7 +383,7 @@ private slots:
             date = sub.siblingAtColumn(3).data().toString();
             QMetaObject::invokeMethod(d, "reject");
         });
-        plain.saveFile(nullptr, QString(), dir.path(), QStringLiteral("XLS|*.xls"), QStringLiteral("xls"));
+        CHECKED(plain.saveFile(nullptr, QString(), dir.path(), QStringLiteral("XLS|*.xls"), QStringLiteral("xls")));
         os::setShortDateFormat(QString());
         QCOMPARE(type, QStringLiteral("文件夹"));
         QCOMPARE(date, QFileInfo(dir.filePath(QStringLiteral("sub"))).lastModified().toString(QStringLiteral("dd.MM.yyyy HH:mm")));

@@ -1,5 +1,5 @@
-// A test run that waits for a modal window which never comes, then opens one late;
-// tst_modalhelper runs it and reads how it ended.
+// A test run that waits for a modal window which never comes, then opens one late, and one whose
+// action fails a check; tst_modalhelper runs it and reads how it ended.
 #include "support/ModalHelper.h"
 
 #include <QDialog>
@@ -16,6 +16,14 @@ private slots:
         QDialog late;
         late.exec();  // blocks for good unless the helper closes it
         QVERIFY(!acted);
+    }
+
+    void aFailedCheckInTheActionEndsTheTest()
+    {
+        testsupport::onNextModal([](QWidget *) { QFAIL("the action's check"); });
+        QDialog d;
+        CHECKED(d.exec());  // blocks for good unless the helper closes it
+        qInfo("went on after the failed action");
     }
 
     void runsAfterwards() { QVERIFY(true); }
