@@ -3,6 +3,7 @@
 
 #include "BaseWindowsFixture.h"
 
+#include "support/Checked.h"
 #include "support/ModalHelper.h"
 
 #include <QApplication>
@@ -99,7 +100,7 @@ private slots:
                 d->btncancel->click();
             }
         });
-        QCOMPARE(d->exec(), int(QDialog::Rejected));
+        CHECKED(QCOMPARE(d->exec(), int(QDialog::Rejected)));
         QCOMPARE(stillOpen, !answer);
         QCOMPARE(f.p.count(QStringLiteral("question")), 1);
         QCOMPARE(f.p.shown.first().title, QStringLiteral("退出"));
@@ -141,7 +142,7 @@ private slots:
             QVERIFY(d->isVisible());
             d->btncancel->click();
         });
-        QCOMPARE(d->exec(), int(QDialog::Rejected));
+        CHECKED(QCOMPARE(d->exec(), int(QDialog::Rejected)));
         QCOMPARE(d->changeCount(), 2);
         QCOMPARE(f.p.count(QStringLiteral("info")), 2);
         QCOMPARE(f.p.shown.first().title, QStringLiteral("保存"));

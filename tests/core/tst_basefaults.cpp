@@ -5,6 +5,7 @@
 #include "BaseWindowsFixture.h"
 
 #include "core/uFrmPrint.h"
+#include "support/Checked.h"
 #include "support/CuttingProxy.h"
 #include "support/ModalHelper.h"
 #include "support/SessionEnd.h"
@@ -86,7 +87,7 @@ private slots:
             w->btnEdit->click();
             w->FDQuery1.setValue(QStringLiteral("store_name"), QStringLiteral("改名"));
         }
-        f.restart();
+        CHECKED(f.restart());
         f.addStore(QStringLiteral("S4"), QStringLiteral("四号库"));  // another client, meanwhile
         f.p.answers << true;                                          // the delete's or the cancel's question
         const QString exported = f.dir.filePath(QStringLiteral("a.xls"));
@@ -136,7 +137,7 @@ private slots:
             QVERIFY(!w->isVisible());
         QVERIFY(f.prepared());
 
-        f.restart();
+        CHECKED(f.restart());
         w.reset();  // the window goes, writing its log word and its layout on yet another session
         TfrmPrint::setReportFolder(QString());
         QCOMPARE(f.p.count(QStringLiteral("error")), 0);
@@ -239,7 +240,7 @@ private slots:
         QVERIFY(d->FDQuery1.locate(QStringLiteral("id"), f.middle));
         d->FDQuery1.edit();
         d->FDQuery1.setValue(QStringLiteral("store_name"), QStringLiteral("改名"));
-        f.restart();
+        CHECKED(f.restart());
         f.p.answers << true;  // the close box's question
         if (button.isEmpty())
             d->close();

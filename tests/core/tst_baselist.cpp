@@ -3,6 +3,7 @@
 
 #include "BaseWindowsFixture.h"
 #include "support/CellTyping.h"
+#include "support/Checked.h"
 
 #include "core/uFrmPrint.h"
 #include "core/uMain.h"
@@ -139,7 +140,7 @@ private slots:
             QVERIFY(w->isVisible());
             w->btnclose->click();
         });
-        result = w->exec();
+        CHECKED(result = w->exec());
         QCOMPARE(result, int(QDialog::Rejected));
         QCOMPARE(w->selectId, 0);
         w.reset();
@@ -162,7 +163,7 @@ private slots:
             QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, r.center());
             QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, r.center());
         });
-        QCOMPARE(w->exec(), int(QDialog::Accepted));
+        CHECKED(QCOMPARE(w->exec(), int(QDialog::Accepted)));
         QCOMPARE(w->selectId, second);
         QCOMPARE(w->FDQuery1.value(QStringLiteral("store_name")).toString(), QStringLiteral("二号库"));
         QCOMPARE(w->FDQuery1.state(), db::Dataset::Browse);
@@ -175,7 +176,7 @@ private slots:
         const int id = f.addStore(QStringLiteral("S1"), QStringLiteral("一号库"));
         auto w = shownList();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
-        typeInto(*w, 0, 1, QStringLiteral("改名"));
+        CHECKED(typeInto(*w, 0, 1, QStringLiteral("改名")));
         QCOMPARE(f.p.count(QStringLiteral("warning")), 1);
         QCOMPARE(f.p.shown.first().title, QStringLiteral("权限验证失败"));
         QCOMPARE(f.p.shown.first().text, QStringLiteral("您没有操作此项目的权限！"));
@@ -193,7 +194,7 @@ private slots:
         f.addStore(QStringLiteral("S2"), QStringLiteral("二号库"));
         auto w = shownList();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
-        typeInto(*w, 0, 1, QStringLiteral("总库"));
+        CHECKED(typeInto(*w, 0, 1, QStringLiteral("总库")));
         QCOMPARE(w->FDQuery1.state(), db::Dataset::Edit);
         QCOMPARE(enabledButtons(*w), (QStringList{QStringLiteral("btnSave"), QStringLiteral("btnCancel"),
                                                   QStringLiteral("btnAutoWidth")}));
@@ -213,7 +214,7 @@ private slots:
         f.addStore(QStringLiteral("S2"), QStringLiteral("二号库"));
         auto w = shownList();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
-        typeInto(*w, 0, 1, QStringLiteral(" "));
+        CHECKED(typeInto(*w, 0, 1, QStringLiteral(" ")));
         QTableView *v = w->cxGrid1->view();
         QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(v->model()->index(1, 0)).center());
         QCOMPARE(f.p.texts(QStringLiteral("warning")), QStringList{QStringLiteral("请输入仓库名称!")});
@@ -585,7 +586,7 @@ private slots:
             QCOMPARE(w->FDQuery1.state(), db::Dataset::Edit);
             w->btncloseClick();
         });
-        QCOMPARE(w->exec(), int(QDialog::Rejected));
+        CHECKED(QCOMPARE(w->exec(), int(QDialog::Rejected)));
         QCOMPARE(f.p.texts(QStringLiteral("question")),
                  (QStringList{QStringLiteral("数据已修改，尚未保存，确定要退出吗？"),
                               QStringLiteral("数据已修改，尚未保存，确定要退出吗？")}));

@@ -2,6 +2,7 @@
 // document, a server session that ended under the window.
 
 #include "DocumentsFixture.h"
+#include "support/Checked.h"
 #include "support/CuttingProxy.h"
 #include "support/SessionEnd.h"
 
@@ -162,7 +163,7 @@ private slots:
         f.storeDocument(0, north, 0, {{g1, 3, 6}}, QStringLiteral("C"));
         auto w = f.open(QStringLiteral("TfrmBill_CGYK"));
         w->btnForward->click();  // the middle one: every move is possible
-        killSession(f);
+        CHECKED(killSession(f));
         // the first statement after the loss is the log row's insert, inside the log dataset's post:
         // the new session must leave that dataset (and the company record) as they are
         QSignalSpy logReset(&f.dm->user_log, &db::Dataset::reset);
@@ -188,7 +189,7 @@ private slots:
             w->btnSave->click();
             QCOMPARE(f.p.last().kind, QStringLiteral("notice"));
         }
-        killSession(f);
+        CHECKED(killSession(f));
         w.reset();  // the window goes, writing its log word on yet another session
         QCOMPARE(f.p.count(QStringLiteral("error")), 0);
         QVERIFY(f.log(QStringLiteral("采购入库")).contains(QStringLiteral("关闭")));

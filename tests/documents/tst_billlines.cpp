@@ -3,6 +3,7 @@
 
 #include "DocumentsFixture.h"
 #include "support/CellTyping.h"
+#include "support/Checked.h"
 #include "support/ModalHelper.h"
 
 #include "platform/ui/Editors.h"
@@ -360,7 +361,7 @@ private slots:
         DocumentsFixture::scan(*w, QStringLiteral("6901"));
         f.p.clear();
         QTableView *v = w->cxGrid1->view();
-        testsupport::typeIntoCell(v, v->model()->index(0, w->colQuantity), typed);
+        CHECKED(testsupport::typeIntoCell(v, v->model()->index(0, w->colQuantity), typed));
         w->fdDetail.checkBrowseMode();
         if (taken) {
             QCOMPARE(f.p.shown.size(), 0);

@@ -4,6 +4,7 @@
 
 #include "DocumentsFixture.h"
 #include "support/CellTyping.h"
+#include "support/Checked.h"
 
 #include "documents/TfrmListStoreBegin.h"
 #include "masterdata/uListGoods.h"
@@ -58,7 +59,7 @@ struct Opening {
     {
         w->btnNew->click();
         for (const auto &[field, text] : cells)
-            type(field, text);
+            CHECKED(type(field, text));
     }
     QVariant value(const char *field) const { return w->FDQuery1.value(QString::fromLatin1(field)); }
     int rows(const QString &where = QStringLiteral("1=1"))
@@ -84,7 +85,7 @@ private slots:
         o.f.addStock(o.north, o.bolt, 10, 50);
         o.f.c->exec(QStringLiteral("insert into tb_store_begin (store_id, goods_id, quantity, del) values (?, ?, 4, 1)"),
                     {o.south, o.washer});
-        o.open();
+        CHECKED(o.open());
         QCOMPARE(o.w->windowTitle(), QStringLiteral("期初库存"));
         QCOMPARE(o.w->nameField, QStringLiteral("goods_name"));
         QVERIFY(o.w->cxGrid1->columnAutoWidth());
@@ -129,14 +130,14 @@ private slots:
         QFETCH(bool, withGoods);
         QFETCH(QString, message);
         Opening o;
-        o.open();
+        CHECKED(o.open());
         o.w->btnNew->click();
         QVERIFY(o.value("store_id").isNull());
         if (withStore)
-            o.type("store_no", QStringLiteral("01"));
+            CHECKED(o.type("store_no", QStringLiteral("01")));
         if (withGoods)
-            o.type("goods_no", QStringLiteral("G1"));
-        o.type("quantity", QStringLiteral("3"));
+            CHECKED(o.type("goods_no", QStringLiteral("G1")));
+        CHECKED(o.type("quantity", QStringLiteral("3")));
         o.f.p.clear();
         o.w->btnSave->click();
         QCOMPARE(o.f.p.shown.size(), 1);
@@ -152,9 +153,9 @@ private slots:
     void aWrittenRowIsAnnouncedAndItsWarehouseBecomesTheDefault()
     {
         Opening o;
-        o.open();
-        o.newRow({{"store_no", QStringLiteral("02")}, {"goods_no", QStringLiteral("G1")},
-                  {"quantity", QStringLiteral("3")}, {"price", QStringLiteral("2.5")}});
+        CHECKED(o.open());
+        CHECKED(o.newRow({{"store_no", QStringLiteral("02")}, {"goods_no", QStringLiteral("G1")},
+                          {"quantity", QStringLiteral("3")}, {"price", QStringLiteral("2.5")}}));
         QCOMPARE(o.value("store_name").toString(), QStringLiteral("南库"));
         QCOMPARE(o.value("goods_name").toString(), QStringLiteral("螺丝"));
         QCOMPARE(o.value("specs").toString(), QStringLiteral("螺丝规"));
@@ -182,11 +183,12 @@ private slots:
     void enterAfterTheGoodsGoesOnToTheQuantity()
     {
         Opening o;
-        o.open();
-        o.newRow({{"store_no", QStringLiteral("01")}, {"goods_no", QStringLiteral("G1")}, {"quantity", QStringLiteral("3")}});
+        CHECKED(o.open());
+        CHECKED(o.newRow({{"store_no", QStringLiteral("01")}, {"goods_no", QStringLiteral("G1")},
+                          {"quantity", QStringLiteral("3")}}));
         o.w->btnSave->click();
         QCOMPARE(o.rows(), 1);
-        o.newRow({{"store_no", QStringLiteral("02")}});
+        CHECKED(o.newRow({{"store_no", QStringLiteral("02")}}));
         QTableView *v = o.w->cxGrid1->view();
         const int row = o.w->FDQuery1.row();
         const QModelIndex goods = v->model()->index(row, o.column("goods_no"));
@@ -237,8 +239,8 @@ private slots:
     {
         Opening o;
         const int stopped = o.f.addStore(QStringLiteral("03"), QStringLiteral("旧库"), true);
-        o.open();
-        o.newRow({{"store_no", QStringLiteral("03")}});
+        CHECKED(o.open());
+        CHECKED(o.newRow({{"store_no", QStringLiteral("03")}}));
         QCOMPARE(o.value("store_id").toInt(), stopped);
         QCOMPARE(o.f.p.shown.size(), 0);
         o.f.p.answers = {true};
@@ -266,12 +268,12 @@ private slots:
         QFETCH(QString, message);
         Opening o;
         o.f.addStock(o.north, o.bolt, 10, 50);
-        o.open();
+        CHECKED(o.open());
         const QVariant before = o.w->FDQuery1.value(idField);
         const QString nameField = field == QLatin1String("store_no") ? QStringLiteral("store_name")
                                                                       : QStringLiteral("goods_name");
         const QString name = o.w->FDQuery1.value(nameField).toString();
-        o.type(field.toLatin1().constData(), QStringLiteral("9' or '1'='1"));
+        CHECKED(o.type(field.toLatin1().constData(), QStringLiteral("9' or '1'='1")));
         QCOMPARE(o.f.p.count(QStringLiteral("info")), 1);
         QCOMPARE(o.f.p.last().title, QStringLiteral("错误"));
         QCOMPARE(o.f.p.last().text, message);
@@ -286,16 +288,16 @@ private slots:
     {
         Opening o;
         o.f.addStock(o.north, o.bolt, 10, 50);
-        o.open();
-        o.newRow({{"store_no", QStringLiteral("01")}, {"goods_no", QStringLiteral("G1")},
-                  {"quantity", QStringLiteral("2")}});
+        CHECKED(o.open());
+        CHECKED(o.newRow({{"store_no", QStringLiteral("01")}, {"goods_no", QStringLiteral("G1")},
+                          {"quantity", QStringLiteral("2")}}));
         o.f.p.clear();
         o.w->btnSave->click();
         QCOMPARE(o.f.p.texts(), QStringList{QStringLiteral("请不要重复输入货品!")});
         QCOMPARE(o.f.p.last().title, QStringLiteral("保存"));
         QCOMPARE(o.w->FDQuery1.state(), db::Dataset::Insert);
         QCOMPARE(o.rows(), 1);
-        o.type("store_no", QStringLiteral("02"));
+        CHECKED(o.type("store_no", QStringLiteral("02")));
         o.f.p.clear();
         o.w->btnSave->click();
         QCOMPARE(o.f.p.last().kind, QStringLiteral("notice"));
@@ -307,8 +309,8 @@ private slots:
         Opening o;
         o.f.c->exec(QStringLiteral("insert into tb_store_begin (store_id, goods_id, quantity, del) values (?, ?, 4, 1)"),
                     {o.north, o.bolt});
-        o.open();
-        o.newRow({{"store_no", QStringLiteral("01")}, {"goods_no", QStringLiteral("G1")}});
+        CHECKED(o.open());
+        CHECKED(o.newRow({{"store_no", QStringLiteral("01")}, {"goods_no", QStringLiteral("G1")}}));
         o.f.p.clear();
         o.w->btnSave->click();
         QCOMPARE(o.f.p.texts(), QStringList{QStringLiteral("请不要重复输入货品!")});
@@ -319,9 +321,9 @@ private slots:
         Opening o;
         o.f.addStock(o.north, o.bolt, 10, 50);
         o.f.addStock(o.north, o.washer, 1, 1);
-        o.open();
+        CHECKED(o.open());
         QVERIFY(o.w->FDQuery1.locate(QStringLiteral("goods_id"), o.bolt));
-        o.type("quantity", QStringLiteral("12"));
+        CHECKED(o.type("quantity", QStringLiteral("12")));
         QCOMPARE(o.w->FDQuery1.state(), db::Dataset::Edit);
         o.f.p.clear();
         o.w->btnSave->click();
@@ -343,9 +345,9 @@ private slots:
         QFETCH(QString, typed);
         Opening o;
         o.f.addStock(o.north, o.bolt, 10, 50);
-        o.open();
+        CHECKED(o.open());
         o.f.p.clear();
-        o.type("quantity", typed);
+        CHECKED(o.type("quantity", typed));
         QCOMPARE(o.f.p.shown.size(), 1);
         QCOMPARE(o.f.p.last().kind, QStringLiteral("warning"));
         QCOMPARE(o.f.p.last().title, QStringLiteral("错误"));
@@ -382,9 +384,9 @@ private slots:
         o.f.c->exec(QStringLiteral("update tb_company set quantity_size=?, price_size=?, amount_size=?"),
                     {decimals, decimals, decimals});
         o.f.dm->getCompanyInfo();
-        o.open();
-        o.newRow({{"store_no", QStringLiteral("01")}, {"goods_no", QStringLiteral("G1")}, {"quantity", quantity},
-                  {"price", price}});
+        CHECKED(o.open());
+        CHECKED(o.newRow({{"store_no", QStringLiteral("01")}, {"goods_no", QStringLiteral("G1")}, {"quantity", quantity},
+                          {"price", price}}));
         o.w->btnSave->click();
         QCOMPARE(o.w->FDQuery1.state(), db::Dataset::Browse);
         const db::Result r = o.f.c->query(QStringLiteral("select quantity, price, amount from tb_store_begin"));
@@ -399,7 +401,7 @@ private slots:
         Opening o;
         o.f.addStock(o.north, o.bolt, 10, 50);
         o.f.addStock(o.north, o.washer, 2, 2);
-        o.open();
+        CHECKED(o.open());
         QVERIFY(o.w->FDQuery1.locate(QStringLiteral("goods_id"), o.bolt));
         o.f.p.answers = {true};
         o.w->btnDel->click();
@@ -415,7 +417,7 @@ private slots:
     {
         Opening o;
         o.f.addStock(o.north, o.bolt, 10, 50);
-        o.open();
+        CHECKED(o.open());
         o.f.p.answers = {false};
         o.w->btnDel->click();
         QCOMPARE(o.rows(QStringLiteral("del=0")), 1);
@@ -425,7 +427,7 @@ private slots:
     void theWarehousePickerFillsTheRowAndIsRememberedWhenWritten()
     {
         Opening o;
-        o.open();
+        CHECKED(o.open());
         o.w->btnNew->click();
         QSize size;
         testsupport::onNextModal([&](QWidget *m) {
@@ -436,7 +438,7 @@ private slots:
             QVERIFY(picker->FDQuery1.locate(QStringLiteral("id"), o.south));
             picker->btnSelect->click();
         });
-        emit o.w->cxGrid1->cellButtonClicked(o.w->FDQuery1.row(), o.column("store_no"));
+        CHECKED(emit o.w->cxGrid1->cellButtonClicked(o.w->FDQuery1.row(), o.column("store_no")));
         QCOMPARE(size, QSize(800, 600));
         QCOMPARE(o.value("store_id").toInt(), o.south);
         QCOMPARE(o.value("store_no").toString(), QStringLiteral("02"));
@@ -453,7 +455,7 @@ private slots:
     {
         Opening o;
         o.f.addStock(o.north, o.bolt, 10, 50);
-        o.open();
+        CHECKED(o.open());
         QSize size;
         testsupport::onNextModal([&](QWidget *m) {
             auto *picker = qobject_cast<TfrmListGoods *>(m);
@@ -463,7 +465,7 @@ private slots:
             QVERIFY(picker->FDQuery1.locate(QStringLiteral("id"), o.washer));
             picker->btnSelect->click();
         });
-        emit o.w->cxGrid1->cellButtonClicked(0, o.column("goods_no"));
+        CHECKED(emit o.w->cxGrid1->cellButtonClicked(0, o.column("goods_no")));
         QCOMPARE(size, QSize(1200, 800));
         QCOMPARE(o.w->FDQuery1.state(), db::Dataset::Edit);
         QCOMPARE(o.value("goods_id").toInt(), o.washer);
@@ -479,9 +481,9 @@ private slots:
     void aDuplicateFromAnotherClientShowsTheWindowsMessage()
     {
         Opening o;
-        o.open();
-        o.newRow({{"store_no", QStringLiteral("01")}, {"goods_no", QStringLiteral("G1")},
-                  {"quantity", QStringLiteral("3")}, {"price", QStringLiteral("2.5")}});
+        CHECKED(o.open());
+        CHECKED(o.newRow({{"store_no", QStringLiteral("01")}, {"goods_no", QStringLiteral("G1")},
+                          {"quantity", QStringLiteral("3")}, {"price", QStringLiteral("2.5")}}));
         auto check = o.w->FDQuery1.BeforePost;
         bool raced = false;
         o.w->FDQuery1.BeforePost = [&](db::Dataset &ds) {
@@ -503,7 +505,7 @@ private slots:
         QCOMPARE(o.rows(), 1);
         QVERIFY(!o.f.log(QStringLiteral("期初库存")).contains(QStringLiteral("保存")));
         // nothing typed is lost: another warehouse and the row is written
-        o.type("store_no", QStringLiteral("02"));
+        CHECKED(o.type("store_no", QStringLiteral("02")));
         o.w->btnSave->click();
         QCOMPARE(o.f.p.last().kind, QStringLiteral("notice"));
         QCOMPARE(o.rows(QStringLiteral("store_id=%1 and goods_id=%2 and amount=7.5").arg(o.south).arg(o.bolt)), 1);
@@ -512,8 +514,8 @@ private slots:
     void anotherServerErrorShowsTheServersText()
     {
         Opening o;
-        o.open();
-        o.newRow({{"store_no", QStringLiteral("01")}, {"goods_no", QStringLiteral("G1")}});
+        CHECKED(o.open());
+        CHECKED(o.newRow({{"store_no", QStringLiteral("01")}, {"goods_no", QStringLiteral("G1")}}));
         o.f.c->exec(QStringLiteral("create trigger trg_fail before insert on tb_store_begin for each row "
                                    "signal sqlstate '45000' set message_text='磁盘已满'"));
         o.f.p.clear();
@@ -526,15 +528,15 @@ private slots:
     void theOpeningStockReachesTheStockBalance()
     {
         Opening o;
-        o.open();
-        o.newRow({{"store_no", QStringLiteral("01")}, {"goods_no", QStringLiteral("G1")},
-                  {"quantity", QStringLiteral("3")}, {"price", QStringLiteral("2.5")}});
+        CHECKED(o.open());
+        CHECKED(o.newRow({{"store_no", QStringLiteral("01")}, {"goods_no", QStringLiteral("G1")},
+                          {"quantity", QStringLiteral("3")}, {"price", QStringLiteral("2.5")}}));
         o.w->btnSave->click();
         QCOMPARE(o.stock(o.north, o.bolt), (QPair<double, double>(3, 7.5)));
-        o.type("quantity", QStringLiteral("5"));
+        CHECKED(o.type("quantity", QStringLiteral("5")));
         o.w->btnSave->click();
         QCOMPARE(o.stock(o.north, o.bolt), (QPair<double, double>(5, 12.5)));
-        o.type("store_no", QStringLiteral("02"));
+        CHECKED(o.type("store_no", QStringLiteral("02")));
         o.w->btnSave->click();
         QCOMPARE(o.stock(o.north, o.bolt), (QPair<double, double>(0, 0)));
         QCOMPARE(o.stock(o.south, o.bolt), (QPair<double, double>(5, 12.5)));

@@ -7,6 +7,7 @@
 
 #include "core/WindowCatalog.h"
 #include "reports/uBaseReport.h"
+#include "support/Checked.h"
 #include "support/ModalHelper.h"
 
 #include <QToolButton>
@@ -99,6 +100,7 @@ inline QStringList columnTexts(TfrmBaseList &w, const QString &field)
 }
 
 // Picks the row of the picker whose name column holds name, or closes the picker when name is empty.
+// Its checks run inside the call that opens the picker: wrap that call in CHECKED.
 inline void pickNext(const QString &nameField, const QString &name)
 {
     testsupport::onNextModal([=](QWidget *m) {

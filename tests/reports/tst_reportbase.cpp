@@ -153,7 +153,7 @@ private slots:
             const QString arg = s.section(QLatin1Char(':'), 1);
             if (s.startsWith(QLatin1String("pick:"))) {
                 pickNext(QStringLiteral("store_name"), arg);
-                w->edStore->button()->click();
+                CHECKED(w->edStore->button()->click());
             } else {
                 w->edStore->setText(arg);
             }
@@ -183,7 +183,7 @@ private slots:
             QVERIFY(picker->FDQuery1.locate(QStringLiteral("store_name"), QStringLiteral("南仓")));
             picker->btnSelect->click();
         });
-        w->edStore->button()->click();
+        CHECKED(w->edStore->button()->click());
         QCOMPARE(pickerClass, QStringLiteral("TfrmListStore"));
         QCOMPARE(w->edStore->text(), QStringLiteral("南仓"));
         run(*w);
@@ -204,7 +204,7 @@ private slots:
             QVERIFY(picker->FDQuery1.locate(QStringLiteral("goods_name"), QStringLiteral("手机")));
             picker->btnSelect->click();
         });
-        w->edGoodsName->button()->click();
+        CHECKED(w->edGoodsName->button()->click());
         QCOMPARE(size, QSize(1200, 800));
         QCOMPARE(w->edGoodsName->text(), QStringLiteral("手机"));
         run(*w);

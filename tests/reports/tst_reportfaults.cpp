@@ -69,7 +69,7 @@ private slots:
         w->cxButton1->click();
         QCOMPARE(w->FDQuery1.recordCount(), 3);
         w->btnNext->click();
-        f.restart();
+        CHECKED(f.restart());
         const QString exported = f.dir.filePath(QStringLiteral("r.csv"));
         f.p.files = {{exported, QString()}};
         bool printShown = false;
@@ -81,7 +81,7 @@ private slots:
         if (button == QLatin1String("edStore"))
             pickNext(QStringLiteral("store_name"), QStringLiteral("南仓"));
         if (button == QLatin1String("edStore") || button == QLatin1String("edGoodsClass"))
-            emit w->findChild<ui::ButtonEdit *>(button)->buttonClicked();
+            CHECKED(emit w->findChild<ui::ButtonEdit *>(button)->buttonClicked());
         else if (button == QLatin1String("cxButton1"))
             w->cxButton1->click();
         else if (auto *b = w->findChild<QToolButton *>(button)) {
@@ -113,7 +113,7 @@ private slots:
             QVERIFY(!w->isVisible());
         QCOMPARE(f.p.count(QStringLiteral("error")), 0);
 
-        f.restart();
+        CHECKED(f.restart());
         w.reset();
         TfrmPrint::setReportFolder(QString());
         QCOMPARE(f.p.count(QStringLiteral("error")), 0);
