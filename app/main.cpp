@@ -1,6 +1,6 @@
 // zelvo: the warehouse client.
 
-#include "core/uStartup.h"
+#include "core/Startup.h"
 #include "documents/DocumentWindows.h"
 #include "masterdata/MasterdataWindows.h"
 #include "reports/ReportWindows.h"

@@ -2,7 +2,7 @@
 
 #include "DocumentTypeWindows.h"
 #include "uBill_KCPD.h"
-#include "TfrmListStoreBegin.h"
+#include "uListStoreBegin.h"
 
 #include "core/WindowCatalog.h"
 

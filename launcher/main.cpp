@@ -1,5 +1,5 @@
 // start: brings the client's files up to date and starts the client.
-#include "TfrmStart.h"
+#include "uStart.h"
 
 #include "platform/ui/Texts.h"
 

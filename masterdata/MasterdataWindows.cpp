@@ -1,9 +1,9 @@
 #include "MasterdataWindows.h"
 
-#include "TfrmClearData.h"
-#include "TfrmCompany.h"
-#include "TfrmListRole.h"
-#include "TfrmListUser.h"
+#include "uClearData.h"
+#include "uCompany.h"
+#include "uListRole.h"
+#include "uListUser.h"
 #include "uListCustomer.h"
 #include "uListDepart.h"
 #include "uListEmployee.h"

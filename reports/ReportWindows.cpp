@@ -1,15 +1,15 @@
 #include "ReportWindows.h"
 
-#include "TfrmReportBorrowIn.h"
-#include "TfrmReportBorrowOut.h"
-#include "TfrmReportGoodsStore.h"
-#include "TfrmReportGoodsStoreHZ.h"
-#include "TfrmReportGoodsStoreMX.h"
-#include "TfrmReportGoodsStoreWarn.h"
+#include "uReportBorrowIn.h"
+#include "uReportBorrowOut.h"
+#include "uReportGoodsStore.h"
+#include "uReportGoodsStoreHZ.h"
+#include "uReportGoodsStoreMX.h"
+#include "uReportGoodsStoreWarn.h"
 #include "MovementDetails.h"
 #include "MovementSummaries.h"
-#include "TfrmReportFindBill.h"
-#include "TfrmReportLog.h"
+#include "uReportFindBill.h"
+#include "uReportLog.h"
 
 #include "core/WindowCatalog.h"
 

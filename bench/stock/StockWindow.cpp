@@ -5,7 +5,7 @@
 
 #include "platform/db/Dataset.h"
 #include "platform/ui/Grid.h"
-#include "reports/TfrmReportGoodsStore.h"
+#include "reports/uReportGoodsStore.h"
 
 #include <QApplication>
 #include <QPushButton>

@@ -1,7 +1,7 @@
 // The client's run from the program entry to the end of the shut-down.
 #include "LoginDriver.h"
 #include "core/uMain.h"
-#include "core/uStartup.h"
+#include "core/Startup.h"
 #include "core/udm.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestDatabase.h"

@@ -6,7 +6,7 @@
 #include "support/CellTyping.h"
 #include "support/Checked.h"
 
-#include "documents/TfrmListStoreBegin.h"
+#include "documents/uListStoreBegin.h"
 #include "masterdata/uListGoods.h"
 #include "masterdata/uListStore.h"
 #include "platform/ui/Grid.h"

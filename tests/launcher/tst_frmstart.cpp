@@ -1,6 +1,6 @@
 // The splash window: its parts, the date format it sets, the run it starts once, and its close by window text.
 #include "LauncherFixture.h"
-#include "launcher/TfrmStart.h"
+#include "launcher/uStart.h"
 #include "platform/os/ShortDateFormat.h"
 #include "platform/os/WindowHandover.h"
 #include "support/ScriptedPrompter.h"

@@ -3,7 +3,7 @@
 
 #include "AdminFixture.h"
 
-#include "masterdata/TfrmClearData.h"
+#include "masterdata/uClearData.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

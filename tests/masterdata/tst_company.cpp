@@ -3,7 +3,7 @@
 
 #include "AdminFixture.h"
 
-#include "masterdata/TfrmCompany.h"
+#include "masterdata/uCompany.h"
 #include "platform/ui/DBEditors.h"
 #include "platform/ui/PropertyGrid.h"
 

@@ -4,8 +4,8 @@
 #include "AdminFixture.h"
 #include "support/Checked.h"
 
-#include "masterdata/TfrmEditRoleRight.h"
-#include "masterdata/TfrmListRole.h"
+#include "masterdata/uEditRoleRight.h"
+#include "masterdata/uListRole.h"
 #include "core/PasswordHash.h"
 #include "core/uLogin.h"
 #include "../core/LoginDriver.h"

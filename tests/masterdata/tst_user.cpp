@@ -8,8 +8,8 @@
 #include "core/uFrmPrint.h"
 #include "core/uLogin.h"
 #include "masterdata/uListEmployee.h"
-#include "masterdata/TfrmListRole.h"
-#include "masterdata/TfrmListUser.h"
+#include "masterdata/uListRole.h"
+#include "masterdata/uListUser.h"
 #include "../core/LoginDriver.h"
 
 #include <QFile>

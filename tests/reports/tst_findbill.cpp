@@ -4,7 +4,7 @@
 #include "QueriesFixture.h"
 #include "StandIns.h"
 
-#include "reports/TfrmReportFindBill.h"
+#include "reports/uReportFindBill.h"
 
 #include <QComboBox>
 #include <QDateEdit>

@@ -4,8 +4,8 @@
 #include "QueriesFixture.h"
 #include "StandIns.h"
 
-#include "reports/TfrmReportFindBill.h"
-#include "reports/TfrmReportLog.h"
+#include "reports/uReportFindBill.h"
+#include "reports/uReportLog.h"
 
 #include <QComboBox>
 #include <QDateEdit>

@@ -2,8 +2,8 @@
 
 #include "ReportsFixture.h"
 
-#include "reports/TfrmReportGoodsStoreHZ.h"
-#include "reports/TfrmReportGoodsStoreMX.h"
+#include "reports/uReportGoodsStoreHZ.h"
+#include "reports/uReportGoodsStoreMX.h"
 
 #include "platform/ui/Grid.h"
 

@@ -4,8 +4,8 @@
 
 #include "ReportsFixture.h"
 
-#include "reports/TfrmReportGoodsStore.h"
-#include "reports/TfrmReportGoodsStoreHZ.h"
+#include "reports/uReportGoodsStore.h"
+#include "reports/uReportGoodsStoreHZ.h"
 
 #include "masterdata/MasterdataWindows.h"
 #include "platform/ui/DBTreeView.h"

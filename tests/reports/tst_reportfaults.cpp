@@ -4,7 +4,7 @@
 
 #include "ReportsFixture.h"
 
-#include "reports/TfrmReportGoodsStore.h"
+#include "reports/uReportGoodsStore.h"
 
 #include "core/uFrmPrint.h"
 #include "platform/ui/DBTreeView.h"

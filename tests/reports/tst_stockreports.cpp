@@ -2,10 +2,10 @@
 
 #include "ReportsFixture.h"
 
-#include "reports/TfrmReportBorrowIn.h"
-#include "reports/TfrmReportBorrowOut.h"
-#include "reports/TfrmReportGoodsStore.h"
-#include "reports/TfrmReportGoodsStoreWarn.h"
+#include "reports/uReportBorrowIn.h"
+#include "reports/uReportBorrowOut.h"
+#include "reports/uReportGoodsStore.h"
+#include "reports/uReportGoodsStoreWarn.h"
 
 #include "platform/ui/Grid.h"
 

@@ -1,6 +1,6 @@
-#include "TfrmListRole.h"
+#include "uListRole.h"
 
-#include "TfrmEditRoleRight.h"
+#include "uEditRoleRight.h"
 
 #include "core/uBaseEdit.h"
 #include "core/uFunction.h"

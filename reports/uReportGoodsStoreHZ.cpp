@@ -1,4 +1,4 @@
-#include "TfrmReportGoodsStoreHZ.h"
+#include "uReportGoodsStoreHZ.h"
 
 #include "core/udm.h"
 

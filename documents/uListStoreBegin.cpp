@@ -1,4 +1,4 @@
-#include "TfrmListStoreBegin.h"
+#include "uListStoreBegin.h"
 
 #include "core/CataloguePicker.h"
 #include "core/uBaseEdit.h"

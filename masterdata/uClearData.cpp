@@ -1,4 +1,4 @@
-#include "TfrmClearData.h"
+#include "uClearData.h"
 
 #include "core/uFunction.h"
 #include "core/udm.h"

@@ -1,4 +1,4 @@
-#include "TfrmReportBorrowIn.h"
+#include "uReportBorrowIn.h"
 
 TfrmReportBorrowIn::TfrmReportBorrowIn(QWidget *parent)
     : TfrmReportGoodsStore(parent, QStringLiteral("frmReportBorrowIn"), QStringLiteral("借进货品查询"),

@@ -1,4 +1,4 @@
-#include "TfrmReportGoodsStore.h"
+#include "uReportGoodsStore.h"
 
 #include "platform/ui/Grid.h"
 

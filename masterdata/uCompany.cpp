@@ -1,4 +1,4 @@
-#include "TfrmCompany.h"
+#include "uCompany.h"
 
 #include "core/uFunction.h"
 #include "core/udm.h"

@@ -1,4 +1,4 @@
-#include "TfrmEditRoleRight.h"
+#include "uEditRoleRight.h"
 
 #include "core/udm.h"
 #include "platform/db/RunTransaction.h"

@@ -2,7 +2,7 @@
 // "借进货品查询": goods borrowed in from partners and not yet given back, per goods; the twin of the stock window
 // over the loan procedure's table.
 
-#include "TfrmReportGoodsStore.h"
+#include "uReportGoodsStore.h"
 
 class TfrmReportBorrowIn : public TfrmReportGoodsStore {
     Q_OBJECT

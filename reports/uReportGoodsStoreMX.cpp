@@ -1,4 +1,4 @@
-#include "TfrmReportGoodsStoreMX.h"
+#include "uReportGoodsStoreMX.h"
 
 #include "platform/ui/Grid.h"
 

@@ -1,4 +1,4 @@
-#include "uStartup.h"
+#include "Startup.h"
 
 #include "uMain.h"
 #include "udm.h"

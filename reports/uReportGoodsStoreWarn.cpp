@@ -1,4 +1,4 @@
-#include "TfrmReportGoodsStoreWarn.h"
+#include "uReportGoodsStoreWarn.h"
 
 #include "core/uBaseEdit.h"
 

@@ -2,7 +2,7 @@
 // "借出货品查询": goods lent out to partners and not yet returned, per goods; the twin of the stock window
 // over the loan procedure's table.
 
-#include "TfrmReportGoodsStore.h"
+#include "uReportGoodsStore.h"
 
 class TfrmReportBorrowOut : public TfrmReportGoodsStore {
     Q_OBJECT

@@ -1,4 +1,4 @@
-#include "TfrmStart.h"
+#include "uStart.h"
 
 #include "platform/os/ShortDateFormat.h"
 #include "platform/os/WindowHandover.h"

@@ -1,6 +1,6 @@
-#include "TfrmListUser.h"
+#include "uListUser.h"
 
-#include "TfrmListRole.h"
+#include "uListRole.h"
 #include "uListEmployee.h"
 
 #include "core/CataloguePicker.h"

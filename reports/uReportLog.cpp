@@ -1,4 +1,4 @@
-#include "TfrmReportLog.h"
+#include "uReportLog.h"
 
 #include "core/udm.h"
 

@@ -1,4 +1,4 @@
-#include "TfrmReportFindBill.h"
+#include "uReportFindBill.h"
 
 #include "core/DocumentTypes.h"
 #include "core/WindowCatalog.h"

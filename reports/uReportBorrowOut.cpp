@@ -1,4 +1,4 @@
-#include "TfrmReportBorrowOut.h"
+#include "uReportBorrowOut.h"
 
 TfrmReportBorrowOut::TfrmReportBorrowOut(QWidget *parent)
     : TfrmReportGoodsStore(parent, QStringLiteral("frmReportBorrowOut"), QStringLiteral("借出货品查询"),
