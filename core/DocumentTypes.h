@@ -33,7 +33,7 @@ struct DocumentType {
     unsigned colour;  // 0xRRGGBB, the picture of the action that opens it
 
     QString windowClass() const { return QStringLiteral("TfrmBill_") + QLatin1String(code); }
-    bool takes() const { return kind != Kind::StockOut; }  // into in_store_id
+    bool takes() const { return kind != Kind::StockOut; }                            // into in_store_id
     bool gives() const { return kind == Kind::StockOut || kind == Kind::Transfer; }  // out of out_store_id
     bool asksStock() const { return gives(); }  // short stock in the issuing warehouse asked before saving
 };

@@ -16,8 +16,8 @@ struct InstallSettings {
     QString demoUser = QStringLiteral("测试用户");
     QString demoPassword;
     QString productUrl;
-    int updateMaxFileMb = 1024;   // the launcher refuses a file announced longer than this
-    int updateFileMinutes = 30;   // and one whose download takes longer
+    int updateMaxFileMb = 1024;  // the launcher refuses a file announced longer than this
+    int updateFileMinutes = 30;  // and one whose download takes longer
 
     // Reads dir/config.ini (dir defaults to the program folder), then the ZELVO_* variables.
     static InstallSettings load(const QString &dir = QString());

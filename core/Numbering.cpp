@@ -56,8 +56,9 @@ QString reserveBillNo(db::Connection &c, int sign, const QDate &day, int *rounds
         } catch (const db::Error &e) {
             if (!isCollision(e, c))
                 throw;
-            const QString newest = c.scalar(QStringLiteral("select bill_no from tb_bill_no where sign=%1 and bill_date=? "
-                                                           "order by id desc limit 1")
+            const QString newest = c.scalar(QStringLiteral(
+                                                "select bill_no from tb_bill_no where sign=%1 and bill_date=? "
+                                                "order by id desc limit 1")
                                                 .arg(sign),
                                             {day})
                                        .toString();
@@ -79,7 +80,8 @@ QString childCode(const QString &parentCode, int childCount)
 namespace {
 int countChildren(db::Connection &c, int parentId, const QString &table)
 {
-    return c.scalar(QStringLiteral("select count(id) from %1 where parent_id = %2").arg(db::quoteName(table)).arg(parentId))
+    return c
+        .scalar(QStringLiteral("select count(id) from %1 where parent_id = %2").arg(db::quoteName(table)).arg(parentId))
         .toInt();
 }
 }  // namespace

@@ -15,8 +15,7 @@ QByteArray derive(const QString &password, const QByteArray &salt, int rounds, i
     const QByteArray pw = password.toUtf8();
     QByteArray out(length, '\0');
     if (PKCS5_PBKDF2_HMAC(pw.constData(), int(pw.size()), reinterpret_cast<const unsigned char *>(salt.constData()),
-                          int(salt.size()), rounds, EVP_sha256(), length,
-                          reinterpret_cast<unsigned char *>(out.data()))
+                          int(salt.size()), rounds, EVP_sha256(), length, reinterpret_cast<unsigned char *>(out.data()))
         != 1)
         return {};
     return out;

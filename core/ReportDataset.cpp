@@ -10,10 +10,7 @@ QStringList ReportDataset::fieldNames() const
     return names;
 }
 
-int ReportDataset::recordCount() const
-{
-    return m_ds && m_ds->active() ? m_ds->recordCount() : 0;
-}
+int ReportDataset::recordCount() const { return m_ds && m_ds->active() ? m_ds->recordCount() : 0; }
 
 QVariant ReportDataset::value(int record, const QString &field) const
 {
@@ -30,10 +27,7 @@ QVariant ReportDataset::value(int record, const QString &field) const
     return m_ds->valueAt(record, f->index());
 }
 
-int ReportDataset::currentRecord() const
-{
-    return recordCount() > 0 ? m_ds->row() : -1;
-}
+int ReportDataset::currentRecord() const { return recordCount() > 0 ? m_ds->row() : -1; }
 
 void ReportDataset::setCurrentRecord(int record)
 {

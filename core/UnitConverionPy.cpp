@@ -22,15 +22,22 @@ char wholeRowLetter(unsigned char lead)
     case 0xB3: return 'C';
     case 0xB5: return 'D';
     case 0xBA: return 'H';
-    case 0xBC: case 0xBD: case 0xBE: return 'J';
+    case 0xBC:
+    case 0xBD:
+    case 0xBE: return 'J';
     case 0xC1: return 'L';
     case 0xC3: return 'M';
     case 0xC7: return 'Q';
-    case 0xC9: case 0xCA: return 'S';
+    case 0xC9:
+    case 0xCA: return 'S';
     case 0xCC: return 'T';
-    case 0xCF: case 0xD0: return 'X';
-    case 0xD2: case 0xD3: return 'Y';
-    case 0xD5: case 0xD6: case 0xD7: return 'Z';
+    case 0xCF:
+    case 0xD0: return 'X';
+    case 0xD2:
+    case 0xD3: return 'Y';
+    case 0xD5:
+    case 0xD6:
+    case 0xD7: return 'Z';
     default: return 0;
     }
 }

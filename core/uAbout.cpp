@@ -43,15 +43,16 @@ TfrmAbout::TfrmAbout(QWidget *parent) : QDialog(parent)
     QString site;
     if (frmDM && !frmDM->settings().productUrl.isEmpty())
         site = QStringLiteral("\n网站：") + frmDM->settings().productUrl;
-    lblContact = label("lblContact", QStringLiteral("仓库管理系统：入库、出库、盘点、调拨与库存报表。\n"
-                                                    "技术支持：帮助菜单 → 访问作者网站") + site,
+    lblContact = label("lblContact",
+                       QStringLiteral("仓库管理系统：入库、出库、盘点、调拨与库存报表。\n"
+                                      "技术支持：帮助菜单 → 访问作者网站")
+                           + site,
                        13, false, QRect(144, 108, 330, 90));
     lblContact->setWordWrap(true);
     lblContact->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblNotice = label("lblNotice",
-                      QStringLiteral("版权所有 © %1 Quelm库管，保留所有权利。")
-                          .arg(QDate::currentDate().year()),
-                      12, false, QRect(24, 206, 443, 40));
+                      QStringLiteral("版权所有 © %1 Quelm库管，保留所有权利。").arg(QDate::currentDate().year()), 12,
+                      false, QRect(24, 206, 443, 40));
     lblNotice->setWordWrap(true);
     lblNotice->setStyleSheet(QStringLiteral("color: #666666;"));
 

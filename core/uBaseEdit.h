@@ -25,7 +25,6 @@ public:
     explicit TfrmBaseEdit(QWidget *parent = nullptr);
     ~TfrmBaseEdit() override;
 
-
     int changeCount() const { return m_changeCount; }
 
     db::Dataset FDQuery1;

@@ -304,8 +304,8 @@ void TfrmBaseList::DataSource1StateChange()
         return;  // other states leave the buttons as they are
     else
         rows = false;  // a window not yet opened: as an empty list
-    for (QToolButton *b : {btnFirst, btnForward, btnNext, btnLast, btnEdit, btnDel, btnexport, btnPrint, btnSelect,
-                           btnRefresh})
+    for (QToolButton *b :
+         {btnFirst, btnForward, btnNext, btnLast, btnEdit, btnDel, btnexport, btnPrint, btnSelect, btnRefresh})
         b->setEnabled(rows);
     btnNew->setEnabled(!editing);
     btnclose->setEnabled(!editing);
@@ -341,10 +341,22 @@ void TfrmBaseList::setAutoWidthCaption()
 
 // ---- toolbar
 
-void TfrmBaseList::btnFirstClick() { runStep(this, [this] { FDQuery1.first(); }); }
-void TfrmBaseList::btnForwardClick() { runStep(this, [this] { FDQuery1.prior(); }); }
-void TfrmBaseList::btnNextClick() { runStep(this, [this] { FDQuery1.next(); }); }
-void TfrmBaseList::btnLastClick() { runStep(this, [this] { FDQuery1.last(); }); }
+void TfrmBaseList::btnFirstClick()
+{
+    runStep(this, [this] { FDQuery1.first(); });
+}
+void TfrmBaseList::btnForwardClick()
+{
+    runStep(this, [this] { FDQuery1.prior(); });
+}
+void TfrmBaseList::btnNextClick()
+{
+    runStep(this, [this] { FDQuery1.next(); });
+}
+void TfrmBaseList::btnLastClick()
+{
+    runStep(this, [this] { FDQuery1.last(); });
+}
 
 void TfrmBaseList::btnNewClick()
 {
@@ -417,7 +429,10 @@ void TfrmBaseList::btnCancelClick()
     runStep(this, [this] { FDQuery1.cancel(); });
 }
 
-void TfrmBaseList::btnPrintClick() { runStep(this, [this] { TfrmPrint::printFrom(this, windowTitle(), &FDQuery1, cxGrid1); }); }
+void TfrmBaseList::btnPrintClick()
+{
+    runStep(this, [this] { TfrmPrint::printFrom(this, windowTitle(), &FDQuery1, cxGrid1); });
+}
 
 void TfrmBaseList::btnRefreshClick()
 {

@@ -29,7 +29,6 @@ public:
     explicit TfrmBaseList(QWidget *parent = nullptr);
     ~TfrmBaseList() override;
 
-
     bool selectmode() const { return m_selectmode; }
     virtual void setSelectmode(bool on);
     int selectId = 0;   // id of the row picked in picker mode

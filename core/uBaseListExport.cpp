@@ -28,8 +28,8 @@ void TfrmBaseList::btnexportClick()
 {
     if (!checkRight(QStringLiteral("can_export")))
         return;
-    const ui::FileChoice f =
-        ui::Prompter::instance().saveFile(this, QString(), exportFolder(), SaveDialog1Filter, SaveDialog1DefaultExt);
+    const ui::FileChoice f = ui::Prompter::instance().saveFile(this, QString(), exportFolder(), SaveDialog1Filter,
+                                                               SaveDialog1DefaultExt);
     if (f.path.isEmpty())
         return;
     g_exportFolder = QFileInfo(f.path).absolutePath();

@@ -198,20 +198,24 @@ void TfrmDashboard::initData()
         TotalQuantity->setValueText(totalText(QStringLiteral("a")));
         TotalAmount->setValueText(QStringLiteral("￥") + totalText(QStringLiteral("b")));
         fdTotal.close();
-        fdTotal.open(QStringLiteral("SELECT sum(quantity) as a from v_in_out_detail where in_store_id>0 and sign <> "
-                                    "19 and create_date>=CURDATE() and create_date<CURDATE()+interval 1 day"));
+        fdTotal.open(
+            QStringLiteral("SELECT sum(quantity) as a from v_in_out_detail where in_store_id>0 and sign <> "
+                           "19 and create_date>=CURDATE() and create_date<CURDATE()+interval 1 day"));
         TotalYK->setValueText(totalText(QStringLiteral("a")));
         fdTotal.close();
-        fdTotal.open(QStringLiteral("SELECT sum(quantity) as a from v_in_out_detail where out_store_id>0 and sign <> "
-                                    "19 and create_date>=CURDATE() and create_date<CURDATE()+interval 1 day"));
+        fdTotal.open(
+            QStringLiteral("SELECT sum(quantity) as a from v_in_out_detail where out_store_id>0 and sign <> "
+                           "19 and create_date>=CURDATE() and create_date<CURDATE()+interval 1 day"));
         TotalCK->setValueText(totalText(QStringLiteral("a")));
         fdTotal.close();
-        fdTotal.open(QStringLiteral("SELECT count(a.goods_id) as a from temp_store_goods a LEFT JOIN tb_goods b on "
-                                    "(b.id=a.goods_id) where ((high_limit<quantity))"));
+        fdTotal.open(
+            QStringLiteral("SELECT count(a.goods_id) as a from temp_store_goods a LEFT JOIN tb_goods b on "
+                           "(b.id=a.goods_id) where ((high_limit<quantity))"));
         UpLimit->setValueText(totalText(QStringLiteral("a")));
         fdTotal.close();
-        fdTotal.open(QStringLiteral("SELECT count(a.goods_id) as a from temp_store_goods a LEFT JOIN tb_goods b on "
-                                    "(b.id=a.goods_id) where ((low_limit>quantity))"));
+        fdTotal.open(
+            QStringLiteral("SELECT count(a.goods_id) as a from temp_store_goods a LEFT JOIN tb_goods b on "
+                           "(b.id=a.goods_id) where ((low_limit>quantity))"));
         LowLimit->setValueText(totalText(QStringLiteral("a")));
     });
     Q_UNUSED(done);
@@ -298,7 +302,7 @@ void TfrmDashboard::fillPie(QChartView *view, db::Dataset &ds, const QString &re
             series->append(ds.valueAt(r, reason).toString(), ds.valueAt(r, value).toDouble());
     }
     // slices in distinct colours, not shades of one
-    static const QColor palette[] = {QColor(91, 155, 213), QColor(237, 125, 49), QColor(112, 173, 71),
+    static const QColor palette[] = {QColor(91, 155, 213), QColor(237, 125, 49),  QColor(112, 173, 71),
                                      QColor(255, 192, 0),  QColor(165, 105, 189), QColor(38, 166, 154),
                                      QColor(232, 93, 117), QColor(127, 127, 127)};
     const QList<QPieSlice *> pieces = series->slices();

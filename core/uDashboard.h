@@ -30,7 +30,7 @@ public:
     ui::Tile *TotalQuantity, *TotalAmount, *UpLimit, *LowLimit, *TotalYK, *TotalCK;
     QWidget *pGrids;
     QChartView *chartInReason, *chartOutReason, *chartWeekYK, *chartWeekCK;  // the chart row
-    QChartView *chartGoodsStore;                                               // "库存排行榜"
+    QChartView *chartGoodsStore;                                             // "库存排行榜"
 
     db::Dataset tbGoodsStore, tbStoreByInReason, tbStoreByOutReason, tbWeekYK, tbWeekCK, fdTotal;
 

@@ -175,8 +175,7 @@ QString TfrmPrint::scratchFile(const QString &reportName)
 
 // ---- window
 
-TfrmPrint::TfrmPrint(QWidget *parent)
-    : TfrmBaseForm(parent), cdsMain(frmDM ? &frmDM->FDConnection1 : nullptr)
+TfrmPrint::TfrmPrint(QWidget *parent) : TfrmBaseForm(parent), cdsMain(frmDM ? &frmDM->FDConnection1 : nullptr)
 {
     setObjectName(QStringLiteral("frmPrint"));
     setWindowTitle(QStringLiteral("打印"));
@@ -190,7 +189,8 @@ TfrmPrint::TfrmPrint(QWidget *parent)
     btnEdit = toolButton(bar, QStringLiteral("btnEdit"), QStringLiteral("修改"), QStyle::SP_FileDialogDetailedView);
     btnDel = toolButton(bar, QStringLiteral("btnDel"), QStringLiteral("删除"), QStyle::SP_TrashIcon);
     btnPrint = toolButton(bar, QStringLiteral("btnPrint"), QStringLiteral("打印"), QStyle::SP_DialogSaveButton);
-    btnPreview = toolButton(bar, QStringLiteral("btnPreview"), QStringLiteral("预览"), QStyle::SP_FileDialogContentsView);
+    btnPreview = toolButton(bar, QStringLiteral("btnPreview"), QStringLiteral("预览"),
+                            QStyle::SP_FileDialogContentsView);
 
     Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -271,10 +271,7 @@ TfrmPrint::TfrmPrint(QWidget *parent)
     FormCreate();
 }
 
-TfrmPrint::~TfrmPrint()
-{
-    cxGrid1->setDataset(nullptr);
-}
+TfrmPrint::~TfrmPrint() { cxGrid1->setDataset(nullptr); }
 
 void TfrmPrint::FormCreate()
 {
@@ -358,7 +355,8 @@ void TfrmPrint::buildPage(const QString &reportName, bool portrait)
         QVector<int> order;
         for (int c = 0; c < g->columnCount(); ++c)
             order << c;
-        std::stable_sort(order.begin(), order.end(), [g](int a, int b) { return g->visualIndex(a) < g->visualIndex(b); });
+        std::stable_sort(order.begin(), order.end(),
+                         [g](int a, int b) { return g->visualIndex(a) < g->visualIndex(b); });
         const QStringList hidden = lines ? QStringList() : frxdbset.hiddenFields();
         double left = 0;
         for (int c : order) {
@@ -471,7 +469,8 @@ void TfrmPrint::btnImportClick()
         // a file that is not a template is refused here, not at its first preview
         report::templateFromXml(report::parseXml(bytes));
         const int number = QRandomGenerator::global()->bounded(1000, 9999);
-        const QString copy = reportFolder() + safeFileName(ModularName + QString::number(number)) + QStringLiteral(".fr3");
+        const QString copy = reportFolder() + safeFileName(ModularName + QString::number(number))
+                             + QStringLiteral(".fr3");
         if (!QFileInfo::exists(copy))
             writeFile(copy, bytes);
         appendTemplate(copy, bytes);
@@ -488,7 +487,7 @@ bool TfrmPrint::loadSelected()
     writeFile(path, cdsMain.value(QStringLiteral("report_file")).toByteArray());
     frxReport.loadFromFile(path);
     frxReport.setRange(kMaster, cdsMain.field(QStringLiteral("print_all")).asBoolean() ? report::Range::AllRecords
-                                                                                        : report::Range::CurrentRecord);
+                                                                                       : report::Range::CurrentRecord);
     frxReport.setRange(kDetail, report::Range::AllRecords);
     frxReport.setRange(kCompany, report::Range::AllRecords);
     return true;

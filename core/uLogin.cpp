@@ -161,7 +161,9 @@ bool TfrmLogin::verifyUser(const QString &userName, const QString &password)
     }
     if (row < 0)
         return false;
-    const auto at = [&](const char *column) { return FDUser.valueAt(row, FDUser.field(QLatin1String(column)).index()); };
+    const auto at = [&](const char *column) {
+        return FDUser.valueAt(row, FDUser.field(QLatin1String(column)).index());
+    };
     const QVariant stopped = at("is_stop");
     if (!stopped.isNull() && stopped.toLongLong() != 0)
         return false;

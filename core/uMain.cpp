@@ -228,7 +228,8 @@ bool TfrmMain::FormKeyPress(QWidget *receiver)
         if (qobject_cast<QAbstractItemView *>(w) || qobject_cast<QTextEdit *>(w) || qobject_cast<QPlainTextEdit *>(w))
             return false;
     // a focused push button ("确定" of a document's entry strip) is pressed, as Enter presses it
-    if (auto *button = qobject_cast<QPushButton *>(receiver); button && !button->autoDefault() && !button->isDefault()) {
+    if (auto *button = qobject_cast<QPushButton *>(receiver);
+        button && !button->autoDefault() && !button->isDefault()) {
         button->click();
         return true;
     }

@@ -103,26 +103,33 @@ void TfrmMain::makeMenus()
     const QString dash = QStringLiteral("-");
     top(QStringLiteral("系统设置"),
         {QStringLiteral("公司信息"), QStringLiteral("用户角色"), QStringLiteral("用户"), QStringLiteral("清除数据")});
-    top(QStringLiteral("基础资料"), {QStringLiteral("仓库"), QStringLiteral("部门"), QStringLiteral("职员"),
-                                     QStringLiteral("计量单位"), QStringLiteral("往来单位"), QStringLiteral("货品"),
-                                     QStringLiteral("期初库存")});
-    top(QStringLiteral("入库登记"), {QStringLiteral("采购入库"), QStringLiteral("销售退货"), QStringLiteral("生产入库"),
-                                     QStringLiteral("退料入库"), QStringLiteral("借货入库"), QStringLiteral("借出还入")});
-    top(QStringLiteral("出库登记"), {QStringLiteral("采购退货"), QStringLiteral("销售出库"), QStringLiteral("生产出库"),
-                                     QStringLiteral("领料出库"), QStringLiteral("借入还出"), QStringLiteral("借货出库")});
+    top(QStringLiteral("基础资料"),
+        {QStringLiteral("仓库"), QStringLiteral("部门"), QStringLiteral("职员"), QStringLiteral("计量单位"),
+         QStringLiteral("往来单位"), QStringLiteral("货品"), QStringLiteral("期初库存")});
+    top(QStringLiteral("入库登记"),
+        {QStringLiteral("采购入库"), QStringLiteral("销售退货"), QStringLiteral("生产入库"), QStringLiteral("退料入库"),
+         QStringLiteral("借货入库"), QStringLiteral("借出还入")});
+    top(QStringLiteral("出库登记"),
+        {QStringLiteral("采购退货"), QStringLiteral("销售出库"), QStringLiteral("生产出库"), QStringLiteral("领料出库"),
+         QStringLiteral("借入还出"), QStringLiteral("借货出库")});
     top(QStringLiteral("仓库管理"), {QStringLiteral("库存盘点"), QStringLiteral("仓库调拨")});
     QMenu *reports = top(QStringLiteral("报表查询"), {QStringLiteral("查找单据")});
     sub(reports, QStringLiteral("借进借出"), {QStringLiteral("借进货品查询"), QStringLiteral("借出货品查询")});
-    sub(reports, QStringLiteral("仓库报表"), {QStringLiteral("货品库存表"), QStringLiteral("货品收发汇总表"),
-                                              QStringLiteral("货品收发明细表"), QStringLiteral("货品库存报警表")});
-    sub(reports, QStringLiteral("采购报表"), {QStringLiteral("供应商采购汇总表"), QStringLiteral("供应商采购明细表"),
-                                              dash, QStringLiteral("货品采购汇总表"), QStringLiteral("货品采购明细表")});
-    sub(reports, QStringLiteral("销售报表"), {QStringLiteral("客户销售汇总表"), QStringLiteral("客户销售明细表"), dash,
-                                              QStringLiteral("货品销售汇总表"), QStringLiteral("货品销售明细表")});
-    sub(reports, QStringLiteral("产品报表"), {QStringLiteral("部门生产汇总表"), QStringLiteral("部门生产明细表"), dash,
-                                              QStringLiteral("产品入库汇总表"), QStringLiteral("产品入库明细表")});
-    sub(reports, QStringLiteral("领料报表"), {QStringLiteral("部门领料汇总表"), QStringLiteral("部门领料明细表"), dash,
-                                              QStringLiteral("货品领用汇总表"), QStringLiteral("货品领用明细表")});
+    sub(reports, QStringLiteral("仓库报表"),
+        {QStringLiteral("货品库存表"), QStringLiteral("货品收发汇总表"), QStringLiteral("货品收发明细表"),
+         QStringLiteral("货品库存报警表")});
+    sub(reports, QStringLiteral("采购报表"),
+        {QStringLiteral("供应商采购汇总表"), QStringLiteral("供应商采购明细表"), dash, QStringLiteral("货品采购汇总表"),
+         QStringLiteral("货品采购明细表")});
+    sub(reports, QStringLiteral("销售报表"),
+        {QStringLiteral("客户销售汇总表"), QStringLiteral("客户销售明细表"), dash, QStringLiteral("货品销售汇总表"),
+         QStringLiteral("货品销售明细表")});
+    sub(reports, QStringLiteral("产品报表"),
+        {QStringLiteral("部门生产汇总表"), QStringLiteral("部门生产明细表"), dash, QStringLiteral("产品入库汇总表"),
+         QStringLiteral("产品入库明细表")});
+    sub(reports, QStringLiteral("领料报表"),
+        {QStringLiteral("部门领料汇总表"), QStringLiteral("部门领料明细表"), dash, QStringLiteral("货品领用汇总表"),
+         QStringLiteral("货品领用明细表")});
     top(QStringLiteral("帮助 "), {QStringLiteral("关于本系统"), QStringLiteral("访问作者网站")});
 }
 
@@ -160,22 +167,22 @@ void TfrmMain::makeNavBar()
             dxNavBar1->addItem(g, actionByCaption(c));
     };
     group(QStringLiteral("入库登记"), QStringLiteral("入"), pictureColor(QStringLiteral("TfrmBill_CGYK")),
-          {QStringLiteral("采购入库"), QStringLiteral("销售退货"), QStringLiteral("生产入库"), QStringLiteral("退料入库"),
-           QStringLiteral("借货入库"), QStringLiteral("借出还入")});
+          {QStringLiteral("采购入库"), QStringLiteral("销售退货"), QStringLiteral("生产入库"),
+           QStringLiteral("退料入库"), QStringLiteral("借货入库"), QStringLiteral("借出还入")});
     group(QStringLiteral("出库登记"), QStringLiteral("出"), pictureColor(QStringLiteral("TfrmBill_XSCK")),
-          {QStringLiteral("采购退货"), QStringLiteral("销售出库"), QStringLiteral("生产出库"), QStringLiteral("领料出库"),
-           QStringLiteral("借入还出"), QStringLiteral("借货出库")});
+          {QStringLiteral("采购退货"), QStringLiteral("销售出库"), QStringLiteral("生产出库"),
+           QStringLiteral("领料出库"), QStringLiteral("借入还出"), QStringLiteral("借货出库")});
     group(QStringLiteral("仓库管理"), QStringLiteral("库"), pictureColor(QStringLiteral("TfrmBill_KCPD")),
           {QStringLiteral("库存盘点"), QStringLiteral("仓库调拨")});
     group(QStringLiteral("报表查询"), QStringLiteral("表"), pictureColor(QStringLiteral("TfrmReport")),
-          {QStringLiteral("查找单据"),       QStringLiteral("借进货品查询"),     QStringLiteral("借出货品查询"),
-           QStringLiteral("货品库存表"),     QStringLiteral("货品收发汇总表"),   QStringLiteral("货品收发明细表"),
+          {QStringLiteral("查找单据"),         QStringLiteral("借进货品查询"),     QStringLiteral("借出货品查询"),
+           QStringLiteral("货品库存表"),       QStringLiteral("货品收发汇总表"),   QStringLiteral("货品收发明细表"),
            QStringLiteral("供应商采购汇总表"), QStringLiteral("供应商采购明细表"), QStringLiteral("货品采购汇总表"),
-           QStringLiteral("货品采购明细表"), QStringLiteral("客户销售汇总表"),   QStringLiteral("客户销售明细表"),
-           QStringLiteral("货品销售汇总表"), QStringLiteral("货品销售明细表"),   QStringLiteral("部门生产汇总表"),
-           QStringLiteral("部门生产明细表"), QStringLiteral("产品入库汇总表"),   QStringLiteral("产品入库明细表"),
-           QStringLiteral("部门领料汇总表"), QStringLiteral("部门领料明细表"),   QStringLiteral("货品领用汇总表"),
-           QStringLiteral("货品领用明细表"), QStringLiteral("货品库存报警表")});
+           QStringLiteral("货品采购明细表"),   QStringLiteral("客户销售汇总表"),   QStringLiteral("客户销售明细表"),
+           QStringLiteral("货品销售汇总表"),   QStringLiteral("货品销售明细表"),   QStringLiteral("部门生产汇总表"),
+           QStringLiteral("部门生产明细表"),   QStringLiteral("产品入库汇总表"),   QStringLiteral("产品入库明细表"),
+           QStringLiteral("部门领料汇总表"),   QStringLiteral("部门领料明细表"),   QStringLiteral("货品领用汇总表"),
+           QStringLiteral("货品领用明细表"),   QStringLiteral("货品库存报警表")});
     group(QStringLiteral("基础资料"), QStringLiteral("基"), pictureColor(QStringLiteral("TfrmListStore")),
           {QStringLiteral("仓库"), QStringLiteral("部门"), QStringLiteral("职员"), QStringLiteral("计量单位"),
            QStringLiteral("往来单位"), QStringLiteral("货品"), QStringLiteral("期初库存")});

@@ -24,21 +24,22 @@ const char *const kTempStoreGoods =
 
 QString tempStoreHz(const char *name)
 {
-    return QStringLiteral("CREATE TEMPORARY TABLE `%1` (\n"
-                          "  `id` int(11) NOT NULL AUTO_INCREMENT,\n"
-                          "  `goods_id` int(11) DEFAULT NULL,\n"
-                          "  `store_id` int(11) DEFAULT NULL,\n"
-                          "  `start_quantity` decimal(20,10) DEFAULT NULL,\n"
-                          "  `start_amount` decimal(20,10) DEFAULT NULL,\n"
-                          "  `in_quantity` decimal(20,10) DEFAULT NULL,\n"
-                          "  `in_amount` decimal(20,10) DEFAULT NULL,\n"
-                          "  `out_quantity` decimal(20,10) DEFAULT NULL,\n"
-                          "  `end_quantity` decimal(20,10) DEFAULT NULL,\n"
-                          "  `end_amount` decimal(20,10) DEFAULT NULL,\n"
-                          "  `out_amount` decimal(20,10) DEFAULT NULL,\n"
-                          "  `sign` int(11) DEFAULT NULL,\n"
-                          "  PRIMARY KEY (`id`)\n"
-                          ") ENGINE=InnoDB AUTO_INCREMENT=703 DEFAULT CHARSET=utf8")
+    return QStringLiteral(
+               "CREATE TEMPORARY TABLE `%1` (\n"
+               "  `id` int(11) NOT NULL AUTO_INCREMENT,\n"
+               "  `goods_id` int(11) DEFAULT NULL,\n"
+               "  `store_id` int(11) DEFAULT NULL,\n"
+               "  `start_quantity` decimal(20,10) DEFAULT NULL,\n"
+               "  `start_amount` decimal(20,10) DEFAULT NULL,\n"
+               "  `in_quantity` decimal(20,10) DEFAULT NULL,\n"
+               "  `in_amount` decimal(20,10) DEFAULT NULL,\n"
+               "  `out_quantity` decimal(20,10) DEFAULT NULL,\n"
+               "  `end_quantity` decimal(20,10) DEFAULT NULL,\n"
+               "  `end_amount` decimal(20,10) DEFAULT NULL,\n"
+               "  `out_amount` decimal(20,10) DEFAULT NULL,\n"
+               "  `sign` int(11) DEFAULT NULL,\n"
+               "  PRIMARY KEY (`id`)\n"
+               ") ENGINE=InnoDB AUTO_INCREMENT=703 DEFAULT CHARSET=utf8")
         .arg(QLatin1String(name));
 }
 
@@ -248,11 +249,12 @@ double TfrmDM::getPrice(int sign, int storeId, int goodsId)
         // a stock at or below zero, or a residue that shows as 0, has no average price
         return formatFloat(quantity, 1) > 0 ? formatFloat(amount / quantity, 2) : 0.0;
     }
-    const QVariant price =
-        FDConnection1.scalar(QStringLiteral("SELECT price from v_in_out_detail where goods_id=%1").arg(goodsId));
+    const QVariant price = FDConnection1.scalar(
+        QStringLiteral("SELECT price from v_in_out_detail where goods_id=%1").arg(goodsId));
     if (price.isValid())
         return price.toDouble();
-    const QVariant inPrice = FDConnection1.scalar(QStringLiteral("SELECT in_price from tb_goods where id=%1").arg(goodsId));
+    const QVariant inPrice = FDConnection1.scalar(
+        QStringLiteral("SELECT in_price from tb_goods where id=%1").arg(goodsId));
     return inPrice.isValid() ? inPrice.toDouble() : 0.0;
 }
 
@@ -260,7 +262,8 @@ void TfrmDM::getGoodsStore(int storeId, int goodsId, double &quantity, double &a
 {
     // two numbers of the client's own as plain text: a text call and a read of its OUT values take
     // less of the server than one prepared call that answers them (0.12 against 0.16 ms a goods)
-    FDConnection1.exec(QStringLiteral("call sp_get_goods_store(%1,%2,@totalQuantity,@totalAmount)").arg(storeId).arg(goodsId));
+    FDConnection1.exec(
+        QStringLiteral("call sp_get_goods_store(%1,%2,@totalQuantity,@totalAmount)").arg(storeId).arg(goodsId));
     const db::Result r = FDConnection1.query(QStringLiteral("select @totalQuantity,@totalAmount"));
     quantity = r.isEmpty() ? 0.0 : r.value(0, 0).toDouble();
     amount = r.isEmpty() ? 0.0 : r.value(0, 1).toDouble();
@@ -271,7 +274,8 @@ QString TfrmDM::getMaxCode(int parentId, const QString &parentCode, const QStrin
     return numbering::nextClassCode(FDConnection1, parentId, parentCode, tableName);
 }
 
-QString TfrmDM::addCategory(const QString &tableName, int parentId, const QString &parentCode, const QVariantMap &values)
+QString TfrmDM::addCategory(const QString &tableName, int parentId, const QString &parentCode,
+                            const QVariantMap &values)
 {
     return numbering::insertCategory(FDConnection1, tableName, parentId, parentCode, values);
 }

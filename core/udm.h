@@ -39,10 +39,10 @@ public:
     db::Dataset fdCompany;    // select * from tb_company
     db::Command FDCommand1;
     db::StoredProc FDStoredProc1;
-    db::Dataset user_log;     // always empty; log rows are appended to it
-    db::Dataset fdHeart;      // keep-alive statement
-    QTimer Timer1;            // keep-alive, every 60 s
-    TUser *user = nullptr;    // nullptr until the first successful sign-in
+    db::Dataset user_log;   // always empty; log rows are appended to it
+    db::Dataset fdHeart;    // keep-alive statement
+    QTimer Timer1;          // keep-alive, every 60 s
+    TUser *user = nullptr;  // nullptr until the first successful sign-in
 
     const InstallSettings &settings() const { return m_settings; }
 

@@ -142,9 +142,9 @@ void TfrmBaseBill::buildHeader()
     cxDBTextEdit3->bind(&FDQuery1, QStringLiteral("制单"));
     cxDBTextEdit3->setReadOnly(true);
     const QVector<QPair<QString, QWidget *>> first{{QStringLiteral("日期："), cxDBDateEdit1},
-                                                    {QStringLiteral("单号："), cxDBTextEdit1},
-                                                    {QStringLiteral("原单号："), cxDBTextEdit2},
-                                                    {QStringLiteral("制单："), cxDBTextEdit3}};
+                                                   {QStringLiteral("单号："), cxDBTextEdit1},
+                                                   {QStringLiteral("原单号："), cxDBTextEdit2},
+                                                   {QStringLiteral("制单："), cxDBTextEdit3}};
     for (int i = 0; i < first.size(); ++i) {
         fixed->addWidget(label(first[i].first, panel), 0, i * 2);
         first[i].second->setFixedWidth(i == 1 ? 170 : 150);
@@ -172,11 +172,14 @@ void TfrmBaseBill::buildHeader()
         m_editorBox.insert(ed, b);
         m_headerRow->addWidget(b);
     };
-    box(cxDBButtonEdit1, lblDepart, "cxDBButtonEdit1", "lblDepart", QStringLiteral("部门"), QStringLiteral("采购部门："));
+    box(cxDBButtonEdit1, lblDepart, "cxDBButtonEdit1", "lblDepart", QStringLiteral("部门"),
+        QStringLiteral("采购部门："));
     box(cxDBButtonEdit2, lblEmp, "cxDBButtonEdit2", "lblEmp", QStringLiteral("经办人"), QStringLiteral("采购人："));
-    box(cxDBButtonEdit3, lblInStore, "cxDBButtonEdit3", "lblInStore", QStringLiteral("进仓"), QStringLiteral("进货仓："));
+    box(cxDBButtonEdit3, lblInStore, "cxDBButtonEdit3", "lblInStore", QStringLiteral("进仓"),
+        QStringLiteral("进货仓："));
     box(edCustomer, lblCustomer, "edCustomer", "lblCustomer", QStringLiteral("往来单位"), QStringLiteral("供应商："));
-    box(cxDBButtonEdit4, lblOutStore, "cxDBButtonEdit4", "lblOutStore", QStringLiteral("出仓"), QStringLiteral("出货仓："));
+    box(cxDBButtonEdit4, lblOutStore, "cxDBButtonEdit4", "lblOutStore", QStringLiteral("出仓"),
+        QStringLiteral("出货仓："));
     m_headerRow->addStretch(1);
     v->addLayout(m_headerRow);
 
@@ -251,8 +254,8 @@ void TfrmBaseBill::buildStrip()
     stripLayout->addStretch(1);
 
     // the boxes that act on Enter put the focus where the next entry goes
-    for (QWidget *w : {static_cast<QWidget *>(edBarcode), static_cast<QWidget *>(edGoodsno),
-                       static_cast<QWidget *>(edQuantity)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(edBarcode), static_cast<QWidget *>(edGoodsno), static_cast<QWidget *>(edQuantity)})
         w->setProperty("handlesEnter", true);
     connect(rbBarCode, &QRadioButton::clicked, this, [this] { rbBarCodeClick(); });
     connect(rbGoodsNo, &QRadioButton::clicked, this, [this] { rbGoodsNoClick(); });
@@ -396,7 +399,8 @@ double TfrmBaseBill::formatFloat(double val, int flag) const
 void TfrmBaseBill::newestOfType(int typeSign)
 {
     fdMain.close();
-    fdMain.open(QStringLiteral("select id,guid from tb_in_out_main where sign=%1 order by id desc limit 1 ").arg(typeSign));
+    fdMain.open(
+        QStringLiteral("select id,guid from tb_in_out_main where sign=%1 order by id desc limit 1 ").arg(typeSign));
     if (fdMain.isEmpty()) {
         billGUID.clear();
         billID = 0;
@@ -482,4 +486,3 @@ void TfrmBaseBill::setInputType()
                        static_cast<QWidget *>(edModel), static_cast<QWidget *>(edspecs)})
         w->setEnabled(!barcode);
 }
-

@@ -41,10 +41,10 @@ public:
     ~TfrmBaseBill() override;
 
     using TfrmBaseList::mainSql;  // header query, ends in "where 1=1"
-    QString detailSql;  // line query, ends in "where 1=1"
-    QString billGUID;   // guid of the document to show
-    int billID = 0;     // its id; navigation moves relative to it
-    int sign = 0;       // document type number
+    QString detailSql;            // line query, ends in "where 1=1"
+    QString billGUID;             // guid of the document to show
+    int billID = 0;               // its id; navigation moves relative to it
+    int sign = 0;                 // document type number
 
     bool editing() const { return Fediting; }
     void setEditing(bool v) { Fediting = v; }
@@ -75,16 +75,16 @@ public:
 
     // Header.
     QLabel *lblTitle;
-    ui::DBDateEdit *cxDBDateEdit1;    // create_date
-    ui::DBLineEdit *cxDBTextEdit1;    // bill_no
-    ui::DBLineEdit *cxDBTextEdit2;    // original_bill_no
-    ui::DBLineEdit *cxDBTextEdit3;    // 制单
+    ui::DBDateEdit *cxDBDateEdit1;      // create_date
+    ui::DBLineEdit *cxDBTextEdit1;      // bill_no
+    ui::DBLineEdit *cxDBTextEdit2;      // original_bill_no
+    ui::DBLineEdit *cxDBTextEdit3;      // 制单
     ui::DBButtonEdit *cxDBButtonEdit1;  // 部门
     ui::DBButtonEdit *cxDBButtonEdit2;  // 经办人
     ui::DBButtonEdit *cxDBButtonEdit3;  // 进仓
     ui::DBButtonEdit *edCustomer;       // 往来单位
     ui::DBButtonEdit *cxDBButtonEdit4;  // 出仓
-    ui::DBLineEdit *cxDBTextEdit4;    // memo
+    ui::DBLineEdit *cxDBTextEdit4;      // memo
     QLabel *lblDepart, *lblEmp, *lblInStore, *lblCustomer, *lblOutStore;
 
     // Entry strip.
@@ -205,9 +205,9 @@ private:
     QHBoxLayout *m_headerRow = nullptr;
     bool Fediting = false, FisFirst = false, FisLast = false, FisEmpty = false;
     bool m_inNewRecord = false;
-    QString m_unconfirmedGuid;    // a save whose commit was sent and not confirmed, and its stamp
+    QString m_unconfirmedGuid;  // a save whose commit was sent and not confirmed, and its stamp
     qint64 m_unconfirmedStamp = 0;
     int m_decimals[4] = {0, 0, 0, 0};  // by flag, read by getCompanyInfo
-    bool m_inArithmetic = false;  // one rule of the line arithmetic is setting a field
+    bool m_inArithmetic = false;       // one rule of the line arithmetic is setting a field
     bool m_enterInstalled = false;
 };

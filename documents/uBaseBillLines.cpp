@@ -16,7 +16,9 @@
 
 TfrmBaseBill::Goods TfrmBaseBill::goodsOf(const db::Dataset &ds, int row)
 {
-    auto text = [&](const char *name) { return ds.valueAt(row, ds.field(QString::fromLatin1(name)).index()).toString(); };
+    auto text = [&](const char *name) {
+        return ds.valueAt(row, ds.field(QString::fromLatin1(name)).index()).toString();
+    };
     Goods g;
     g.id = ds.valueAt(row, ds.field(QStringLiteral("id")).index()).toInt();
     g.goods_no = text("goods_no");
@@ -114,7 +116,8 @@ void TfrmBaseBill::addGoods(const Goods &g, double quantity, AddPath path)
         fdDetail.moveTo(at);
         fdDetail.edit();
         try {
-            fdDetail.setValue(QStringLiteral("quantity"), fdDetail.field(QStringLiteral("quantity")).asFloat() + quantity);
+            fdDetail.setValue(QStringLiteral("quantity"),
+                              fdDetail.field(QStringLiteral("quantity")).asFloat() + quantity);
             fdDetail.post();
         } catch (...) {
             fdDetail.cancel();
@@ -201,7 +204,9 @@ void TfrmBaseBill::btnAddGoodsClick()
         showWarning(this, QStringLiteral("提示"), QStringLiteral("请输入仓库"));
         return;
     }
-    if (!runStep(this, [this] { addGoods(goodsOf(fdgoods, 0), stripNumber(edQuantity, QStringLiteral("数量")), AddPath::GoodsNo); }))
+    if (!runStep(this, [this] {
+            addGoods(goodsOf(fdgoods, 0), stripNumber(edQuantity, QStringLiteral("数量")), AddPath::GoodsNo);
+        }))
         return;
     clearGoodsBoxes();
     edGoodsno->setFocus();

@@ -15,7 +15,10 @@
 #include <QLabel>
 
 namespace {
-QString moveSql(int sign, const char *tail) { return QStringLiteral("select id,guid from tb_in_out_main  where sign=%1").arg(sign) + QString::fromLatin1(tail); }
+QString moveSql(int sign, const char *tail)
+{
+    return QStringLiteral("select id,guid from tb_in_out_main  where sign=%1").arg(sign) + QString::fromLatin1(tail);
+}
 }  // namespace
 
 // ---- navigation: one "limit 1" read of tb_in_out_main per move
@@ -178,8 +181,9 @@ bool TfrmBaseBill::closeQuery()
 void TfrmBaseBill::btnCancelClick()
 {
     cxGrid1->commitEditor();
-    const QString number =
-        FDQuery1.active() && !FDQuery1.isEmpty() ? FDQuery1.field(QStringLiteral("bill_no")).asString() : QString();
+    const QString number = FDQuery1.active() && !FDQuery1.isEmpty()
+                               ? FDQuery1.field(QStringLiteral("bill_no")).asString()
+                               : QString();
     db::Connection &c = frmDM->FDConnection1;
     try {
         fdDetail.cancel();
@@ -188,7 +192,8 @@ void TfrmBaseBill::btnCancelClick()
         FDQuery1.cancelUpdates();
         if (!number.isEmpty())
             db::runTransaction(c, [&] {
-                if (!c.scalar(QStringLiteral("select 1 from tb_in_out_main where bill_no=? limit 1"), {number}).isValid())
+                if (!c.scalar(QStringLiteral("select 1 from tb_in_out_main where bill_no=? limit 1"), {number})
+                         .isValid())
                     c.exec(QStringLiteral("delete from tb_bill_no where bill_no=?"), {number});
             });
     } catch (const db::Error &e) {

@@ -62,10 +62,11 @@ void TfrmBaseBill::cxDBButtonEdit2PropertiesButtonClick()
         return;
     }
     pick<TfrmListEmployee>(
-        this, FDQuery1, [depart](TfrmListEmployee &e) { e.departId = depart; }, [this](TfrmListEmployee &e) {
-        FDQuery1.setValue(QStringLiteral("emp_id"), e.selectId);
-        FDQuery1.setValue(QStringLiteral("经办人"), chosen(e, "emp_name"));
-    });
+        this, FDQuery1, [depart](TfrmListEmployee &e) { e.departId = depart; },
+        [this](TfrmListEmployee &e) {
+            FDQuery1.setValue(QStringLiteral("emp_id"), e.selectId);
+            FDQuery1.setValue(QStringLiteral("经办人"), chosen(e, "emp_name"));
+        });
 }
 
 void TfrmBaseBill::cxDBButtonEdit3PropertiesButtonClick()
@@ -122,8 +123,10 @@ void TfrmBaseBill::cxTextEdit4PropertiesButtonClick()
         for (int r = 0; r < rows.recordCount(); ++r) {
             if (!rows.valueAt(r, tick->index()).toBool())
                 continue;
-            const db::Result g = frmDM->FDConnection1.query(
-                QStringLiteral("select * from tb_goods where goods_no=? order by id limit 1"), {rows.valueAt(r, no->index())});
+            const db::Result g =
+                frmDM->FDConnection1.query(QStringLiteral(
+                                               "select * from tb_goods where goods_no=? order by id limit 1"),
+                                           {rows.valueAt(r, no->index())});
             if (g.isEmpty()) {
                 showWarning(this, QStringLiteral("添加货品"), QStringLiteral("请输入正确的货号!"));
                 break;

@@ -72,12 +72,14 @@ bool TfrmBaseBill::checkStore()
     db::Connection &c = frmDM->FDConnection1;
     // what the stored version of this document moved in that warehouse, per goods
     QHash<int, double> own;
-    const db::Result stored = c.query(
-        QStringLiteral("select d.goods_id, sum(%2if(h.out_store_id=%1, -d.quantity, 0)) "
-                       "from tb_in_out_detail d join tb_in_out_main h on h.guid=d.guid where h.guid=? group by d.goods_id")
-            .arg(store)
-            .arg(type->takes() ? QStringLiteral("if(h.in_store_id=%1, d.quantity, 0) + ").arg(store) : QString()),
-        {FDQuery1.field(QStringLiteral("guid")).asString()});
+    const db::Result stored =
+        c.query(QStringLiteral(
+                    "select d.goods_id, sum(%2if(h.out_store_id=%1, -d.quantity, 0)) "
+                    "from tb_in_out_detail d join tb_in_out_main h on h.guid=d.guid where h.guid=? group by d.goods_id")
+                    .arg(store)
+                    .arg(type->takes() ? QStringLiteral("if(h.in_store_id=%1, d.quantity, 0) + ").arg(store)
+                                       : QString()),
+                {FDQuery1.field(QStringLiteral("guid")).asString()});
     for (int r = 0; r < stored.rowCount(); ++r)
         own.insert(stored.value(r, 0).toInt(), stored.value(r, 1).toDouble());
 
@@ -89,7 +91,8 @@ bool TfrmBaseBill::checkStore()
         const int goods = fdDetail.valueAt(r, goodsField).toInt();
         frmDM->execSQL(QStringLiteral("call sp_store_goods(%1,0,%2)").arg(store).arg(goods));
         fdtmp.close();
-        fdtmp.open(QStringLiteral("select * from  temp_store_goods where store_id=%1 and goods_id=%2").arg(store).arg(goods));
+        fdtmp.open(
+            QStringLiteral("select * from  temp_store_goods where store_id=%1 and goods_id=%2").arg(store).arg(goods));
         double stock = fdtmp.isEmpty() ? 0.0 : fdtmp.field(QStringLiteral("quantity")).asFloat();
         stock -= own.value(goods);
         if (stock - fdDetail.valueAt(r, quantityField).toDouble() < 0) {
@@ -149,12 +152,14 @@ void TfrmBaseBill::saveLines(const QString &guid)
 {
     if (!fdDetail.updatesPending())
         return;
-    static const QStringList staged{
-        QStringLiteral("crater_id"),   QStringLiteral("is_stop"),       QStringLiteral("main_id"),
-        QStringLiteral("goods_id"),    QStringLiteral("postion_id"),    QStringLiteral("memo"),
-        QStringLiteral("quantity"),    QStringLiteral("price"),         QStringLiteral("amount"),
-        QStringLiteral("in_reason"),   QStringLiteral("out_reason"),    QStringLiteral("page_quantity"),
-        QStringLiteral("page_amount"), QStringLiteral("real_quantity"), QStringLiteral("real_amount")};
+    static const QStringList staged{QStringLiteral("crater_id"),   QStringLiteral("is_stop"),
+                                    QStringLiteral("main_id"),     QStringLiteral("goods_id"),
+                                    QStringLiteral("postion_id"),  QStringLiteral("memo"),
+                                    QStringLiteral("quantity"),    QStringLiteral("price"),
+                                    QStringLiteral("amount"),      QStringLiteral("in_reason"),
+                                    QStringLiteral("out_reason"),  QStringLiteral("page_quantity"),
+                                    QStringLiteral("page_amount"), QStringLiteral("real_quantity"),
+                                    QStringLiteral("real_amount")};
     const QStringList columns = fdDetail.pendingColumns();
     QVector<int> used;
     QStringList names{QStringLiteral("seq"), QStringLiteral("op"), QStringLiteral("id")};
@@ -239,7 +244,7 @@ bool TfrmBaseBill::settleUnconfirmedSave()
     if (!runStep(this, [this, &stored] { stored = savedWithStamp(m_unconfirmedGuid, m_unconfirmedStamp); }))
         throw db::Abort();
     const bool same = FDQuery1.active() && !FDQuery1.isEmpty()
-        && FDQuery1.field(QStringLiteral("guid")).asString() == m_unconfirmedGuid;
+                      && FDQuery1.field(QStringLiteral("guid")).asString() == m_unconfirmedGuid;
     m_unconfirmedGuid.clear();
     if (!stored || !same)
         return false;
@@ -330,9 +335,7 @@ void TfrmBaseBill::btnDelClick()
                 if (FDQuery1.applyUpdates() > 0)
                     throw db::Error(FDQuery1.lastApplyError(), FDQuery1.lastApplyErrorCode());
             },
-            [&] {
-                return !c.scalar(QStringLiteral("select 1 from tb_in_out_main where guid=?"), {guid}).isValid();
-            });
+            [&] { return !c.scalar(QStringLiteral("select 1 from tb_in_out_main where guid=?"), {guid}).isValid(); });
         FDQuery1.commitUpdates();
     } catch (const db::Error &e) {
         showInfo(this, QStringLiteral("错误"), e.text());

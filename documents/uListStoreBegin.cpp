@@ -16,11 +16,12 @@
 
 namespace {
 
-const char kSql[] = "select a.*, b.store_no,b.store_name,c.goods_no,c.goods_name,c.model,c.specs,c.unit,c.pym "
-                    "from tb_store_begin a \n"
-                    "left join tb_store b on (b.id=a.store_id)\n"
-                    "left join tb_goods c on (c.id=a.goods_id)\n"
-                    "where 1=1";
+const char kSql[] =
+    "select a.*, b.store_no,b.store_name,c.goods_no,c.goods_name,c.model,c.specs,c.unit,c.pym "
+    "from tb_store_begin a \n"
+    "left join tb_store b on (b.id=a.store_id)\n"
+    "left join tb_goods c on (c.id=a.goods_id)\n"
+    "where 1=1";
 
 // The goods fields a row takes from a goods record.
 const char *const kGoodsFields[] = {"goods_no", "goods_name", "model", "specs", "unit"};

@@ -29,10 +29,7 @@ size_t writeBody(char *data, size_t size, size_t count, void *userdata)
 size_t discardBody(char *, size_t size, size_t count, void *) { return size * count; }
 }  // namespace
 
-const char *HttpSession::acceptHeader()
-{
-    return "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8";
-}
+const char *HttpSession::acceptHeader() { return "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8"; }
 
 const char *HttpSession::userAgent() { return "Mozilla/3.0 (compatible; Indy Library)"; }
 

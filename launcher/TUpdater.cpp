@@ -183,7 +183,8 @@ void TUpdater::updateRow(const QString &fileName, const QDateTime &modifyTime, c
     if (target.isEmpty())
         fail(QStringLiteral("%1 的目标路径“%2”不在程序目录内，更新已停止。").arg(fileName, filePath));
     if (leavesProgramFolder(target))
-        fail(QStringLiteral("%1 的目标路径“%2”是符号链接或经过符号链接离开程序目录，更新已停止。").arg(fileName, filePath));
+        fail(QStringLiteral("%1 的目标路径“%2”是符号链接或经过符号链接离开程序目录，更新已停止。")
+                 .arg(fileName, filePath));
     const QDateTime local = QDateTime::fromString(getFileModifyTime(target), kVersionFormat);
     if (!modifyTime.isValid() || !(modifyTime > local))
         return;
@@ -282,13 +283,15 @@ void TUpdater::downloadFile(const QString &fileName, const QString &target, cons
             // a connect or stall timeout comes well before it and keeps curl's text
             if (sinkError.isEmpty() && clock.elapsed() + 250 >= m_setup.fileDeadlineMs)
                 sinkError = lateText;
-            fail(sinkError.isEmpty() ? QStringLiteral("下载 %1 失败：%2").arg(fileName, QString::fromLocal8Bit(e.what()))
-                                     : sinkError);
+            fail(sinkError.isEmpty()
+                     ? QStringLiteral("下载 %1 失败：%2").arg(fileName, QString::fromLocal8Bit(e.what()))
+                     : sinkError);
         } catch (const std::runtime_error &e) {
             if (sinkError.isEmpty() && clock.elapsed() >= m_setup.fileDeadlineMs)
                 sinkError = lateText;
-            fail(sinkError.isEmpty() ? QStringLiteral("下载 %1 失败：%2").arg(fileName, QString::fromLocal8Bit(e.what()))
-                                     : sinkError);
+            fail(sinkError.isEmpty()
+                     ? QStringLiteral("下载 %1 失败：%2").arg(fileName, QString::fromLocal8Bit(e.what()))
+                     : sinkError);
         }
         if (status < 200 || status >= 300)
             fail(QStringLiteral("下载 %1 失败：服务器返回 HTTP %2。").arg(fileName).arg(status));
@@ -325,7 +328,10 @@ void TUpdater::downloadFile(const QString &fileName, const QString &target, cons
 
 bool TUpdater::isProgram(const QByteArray &firstBytes)
 {
-    return firstBytes.startsWith("\x7f" "ELF") || firstBytes.startsWith("#!") || firstBytes.startsWith("MZ");
+    return firstBytes.startsWith(
+               "\x7f"
+               "ELF")
+           || firstBytes.startsWith("#!") || firstBytes.startsWith("MZ");
 }
 
 void TUpdater::runMainProgram()

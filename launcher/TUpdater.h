@@ -18,16 +18,15 @@ struct UpdaterSetup {
     QString selfPath;       // the launcher's own file, which a download may not replace
     db::ConnectOptions database;
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
-    qint64 maxFileBytes = qint64(1) << 30;  // an announced length beyond this is refused
+    qint64 maxFileBytes = qint64(1) << 30;   // an announced length beyond this is refused
     qint64 fileDeadlineMs = 30 * 60 * 1000;  // each file's whole download, besides the stall timeout
-    QString localeFile;  // the user's short date format goes there; empty: nowhere
+    QString localeFile;                      // the user's short date format goes there; empty: nowhere
 
     // The running launcher's folder, the client beside it and the installation's database settings.
     static UpdaterSetup standard();
 };
 
-class TUpdater : public QObject
-{
+class TUpdater : public QObject {
     Q_OBJECT
 public:
     explicit TUpdater(UpdaterSetup setup, QObject *parent = nullptr);
@@ -62,8 +61,8 @@ signals:
     void fileFinished();
 
 private:
-    void updateRow(const QString &fileName, const QDateTime &modifyTime, const QString &filePath,
-                   const QString &url, const QString &sha256, bool executable);
+    void updateRow(const QString &fileName, const QDateTime &modifyTime, const QString &filePath, const QString &url,
+                   const QString &sha256, bool executable);
     void downloadFile(const QString &fileName, const QString &target, const QString &url, const QByteArray &digest,
                       bool executable);
     void runMainProgram();

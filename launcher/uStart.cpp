@@ -16,8 +16,7 @@
 
 namespace launcher {
 
-TfrmStart::TfrmStart(UpdaterSetup setup, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+TfrmStart::TfrmStart(UpdaterSetup setup, QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("frmStart"));
     setWindowTitle(QStringLiteral("frmStart"));

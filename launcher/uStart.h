@@ -16,8 +16,7 @@ class WindowTextListener;
 
 namespace launcher {
 
-class TfrmStart : public QWidget
-{
+class TfrmStart : public QWidget {
     Q_OBJECT
 public:
     explicit TfrmStart(UpdaterSetup setup, QWidget *parent = nullptr);

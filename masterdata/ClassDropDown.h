@@ -19,8 +19,8 @@ public:
     ClassDropDown(QWidget *host, db::Dataset *record, ui::DBButtonEdit *edit);
 
     void open(const QString &classTable);  // reads every category of the table
-    void dropDown();                        // shows the tree under the edit
-    void take(int row);                     // the record takes that category
+    void dropDown();                       // shows the tree under the edit
+    void take(int row);                    // the record takes that category
 
     ui::DBTreeView *tree;
     db::Dataset categories;

@@ -54,11 +54,11 @@ TfrmCompany::TfrmCompany(QWidget *owner) : TfrmBaseEdit(owner)
     cxDBVerticalGrid1 = new ui::PropertyGrid;
     cxDBVerticalGrid1->setObjectName(QStringLiteral("cxDBVerticalGrid1"));
     cxDBVerticalGrid1->setHeaderWidth(200);
-    const char *const prefixes[][2] = {
-        {"采购入库", "CGYK_mark"}, {"销售退货", "XSTH_mark"}, {"生产入库", "SCYK_mark"}, {"退料入库", "TLYK_mark"},
-        {"借货入库", "JHYK_mark"}, {"借出还入", "JCHY_mark"}, {"采购退货", "CGTH_mark"}, {"销售出库", "XSCH_mark"},
-        {"生产出库", "SCCK_mark"}, {"领料出库", "LLCK_mark"}, {"借入还出", "JYHC_mark"}, {"借货出库", "JHCK_mark"},
-        {"库存盘点", "KCPD_mark"}, {"仓库调拨", "CKDB_mark"}};
+    const char *const prefixes[][2] = {{"采购入库", "CGYK_mark"}, {"销售退货", "XSTH_mark"}, {"生产入库", "SCYK_mark"},
+                                       {"退料入库", "TLYK_mark"}, {"借货入库", "JHYK_mark"}, {"借出还入", "JCHY_mark"},
+                                       {"采购退货", "CGTH_mark"}, {"销售出库", "XSCH_mark"}, {"生产出库", "SCCK_mark"},
+                                       {"领料出库", "LLCK_mark"}, {"借入还出", "JYHC_mark"}, {"借货出库", "JHCK_mark"},
+                                       {"库存盘点", "KCPD_mark"}, {"仓库调拨", "CKDB_mark"}};
     for (const auto &p : prefixes)
         if (auto *e = qobject_cast<QLineEdit *>(
                 cxDBVerticalGrid1->addRow(QString::fromUtf8(p[0]), QString::fromLatin1(p[1]))))

@@ -32,8 +32,9 @@ void TfrmEditClassed::addClassRow()
     edclass->setReadOnly(true);
     classDropDown = new ClassDropDown(this, &FDQuery1, edclass);
     connect(edclass, &ui::ButtonEdit::buttonClicked, this, [this] { edclassEditPropertiesButtonClick(); });
-    connect(classDropDown->tree, &ui::DBTreeView::nodeDoubleClicked, this,
-            [this](QTreeWidgetItem *it) { runStep(this, [&] { dxDBTreeView1DblClick(classDropDown->tree->rowOf(it)); }); });
+    connect(classDropDown->tree, &ui::DBTreeView::nodeDoubleClicked, this, [this](QTreeWidgetItem *it) {
+        runStep(this, [&] { dxDBTreeView1DblClick(classDropDown->tree->rowOf(it)); });
+    });
 }
 
 void TfrmEditClassed::requireName(const QString &field, const QString &message)

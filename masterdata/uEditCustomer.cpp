@@ -12,9 +12,10 @@ TfrmEditCustomer::TfrmEditCustomer(QWidget *parent) : TfrmEditClassed(parent, 14
 {
     setObjectName(QStringLiteral("frmEditCustomer"));
     setFixedSize(591, 607);
-    FDQuery1.setSql(QStringLiteral("select  a.*,b.class_name from tb_customer a\n"
-                                   "LEFT JOIN tb_customer_class b on (b.id=a.class_id)\n"
-                                   "where 1=1"));
+    FDQuery1.setSql(
+        QStringLiteral("select  a.*,b.class_name from tb_customer a\n"
+                       "LEFT JOIN tb_customer_class b on (b.id=a.class_id)\n"
+                       "where 1=1"));
     ui::PropertyGrid *g = cxDBVerticalGrid1;
     g->addCategory(QStringLiteral("基本信息"));
     g->addRow(QStringLiteral("往来单位编号"), QStringLiteral("customer_no"));

@@ -56,10 +56,7 @@ bool TfrmEditCustomerClass::verifydata()
     return false;
 }
 
-void TfrmEditCustomerClass::FDQuery1BeforePost()
-{
-    FDQuery1.setValue(QStringLiteral("class_name"), edName->text());
-}
+void TfrmEditCustomerClass::FDQuery1BeforePost() { FDQuery1.setValue(QStringLiteral("class_name"), edName->text()); }
 
 bool TfrmEditCustomerClass::FDQuery1UpdateRecord()
 {

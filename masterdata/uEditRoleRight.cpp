@@ -40,7 +40,10 @@ TfrmEditRoleRight::TfrmEditRoleRight(QWidget *owner) : TfrmBaseEdit(owner)
     const struct {
         const char *name;
         const char *caption;
-    } defs[5] = {{"cxCheckBox2", "浏览"}, {"cxCheckBox3", "编辑"}, {"cxCheckBox4", "删除"}, {"cxCheckBox1", "打印"},
+    } defs[5] = {{"cxCheckBox2", "浏览"},
+                 {"cxCheckBox3", "编辑"},
+                 {"cxCheckBox4", "删除"},
+                 {"cxCheckBox1", "打印"},
                  {"cxCheckBox5", "导出"}};
     for (int i = 0; i < 5; ++i) {
         auto *b = new QCheckBox(QString::fromUtf8(defs[i].caption), strip);

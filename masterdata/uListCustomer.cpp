@@ -69,4 +69,3 @@ TfrmEditClassed *TfrmListCustomer::newRecordDialog(int id)
     ed->setWindowTitle(id == 0 ? QStringLiteral("新增往来单位") : QStringLiteral("修改往来单位"));
     return ed;
 }
-

@@ -18,8 +18,9 @@ TfrmListEmployee::TfrmListEmployee(QWidget *parent) : TfrmBaseList(parent)
 {
     setObjectName(QStringLiteral("frmListEmployee"));
     setWindowTitle(QStringLiteral("职员"));
-    FDQuery1.setSql(QStringLiteral("select a.*,b.depart_no,b.depart_name from tb_employee a left join tb_depart b on "
-                                   "(b.id=a.depart_id) where a.del=0"));
+    FDQuery1.setSql(
+        QStringLiteral("select a.*,b.depart_no,b.depart_name from tb_employee a left join tb_depart b on "
+                       "(b.id=a.depart_id) where a.del=0"));
     cxGrid1->addColumn(column(QStringLiteral("部门编号"), QStringLiteral("depart_no"), 100, EditorKind::ButtonEdit));
     cxGrid1->addColumn(
         column(QStringLiteral("所属部门名称"), QStringLiteral("depart_name"), 160, EditorKind::Text, true));
@@ -111,8 +112,10 @@ void TfrmListEmployee::cxGrid1DBBandedTableView1depart_noPropertiesButtonClick()
 void TfrmListEmployee::cxGrid1DBBandedTableView1depart_noPropertiesValidate(const QString &code)
 {
     // every department of that code, stopped and deleted ones too; the first the server returns
-    db::Result r = frmDM->FDConnection1.query(
-        QStringLiteral("select id, depart_no, depart_name from tb_depart where depart_no=? limit 1"), {code});
+    db::Result r =
+        frmDM->FDConnection1.query(QStringLiteral(
+                                       "select id, depart_no, depart_name from tb_depart where depart_no=? limit 1"),
+                                   {code});
     if (r.rowCount() == 0) {
         showInfo(this, QStringLiteral("错误"), QStringLiteral("请输入正确部门编号!"));
         return;

@@ -114,4 +114,3 @@ TfrmEditClassed *TfrmListGoods::newRecordDialog(int id)
         ed->setWindowTitle(QStringLiteral("修改货品"));
     return ed;
 }
-

@@ -26,7 +26,8 @@ TfrmListTree::TfrmListTree(QWidget *parent) : TfrmBaseList(parent)
     cxSplitter1->setObjectName(QStringLiteral("cxSplitter1"));
     dxDBTreeView1 = new ui::DBTreeView(cxSplitter1);
     dxDBTreeView1->setObjectName(QStringLiteral("dxDBTreeView1"));
-    dxDBTreeView1->setDataset(&FDQuery2, QStringLiteral("id"), QStringLiteral("parent_id"), QStringLiteral("class_name"));
+    dxDBTreeView1->setDataset(&FDQuery2, QStringLiteral("id"), QStringLiteral("parent_id"),
+                              QStringLiteral("class_name"));
     layout()->replaceWidget(cxGrid1, cxSplitter1);
     cxSplitter1->addWidget(dxDBTreeView1);
     cxSplitter1->addWidget(cxGrid1);
@@ -85,7 +86,7 @@ int TfrmListTree::classId() const
 QString TfrmListTree::className() const
 {
     return FDQuery2.active() && !FDQuery2.isEmpty() ? FDQuery2.field(QStringLiteral("class_name")).asString()
-                                                     : QString();
+                                                    : QString();
 }
 
 QString TfrmListTree::classNameOf(const QVariant &id) const
@@ -117,8 +118,9 @@ void TfrmListTree::getDataFromClass()
         return;
     }
     // the records of this category and of every category below it, stopped ones too
-    FDQuery1.open(recordSql() + QStringLiteral(" and class_id in (select id from %1 where left(class_no, char_length(?))=?)")
-                                    .arg(db::quoteName(classTable())),
+    FDQuery1.open(recordSql()
+                      + QStringLiteral(" and class_id in (select id from %1 where left(class_no, char_length(?))=?)")
+                            .arg(db::quoteName(classTable())),
                   {code, code});
 }
 
@@ -156,8 +158,10 @@ Tparent TfrmListTree::parentOf(const QVariant &parentId)
         p.name = FDQuery2.field(QStringLiteral("class_name")).asString();
         return p;
     }
-    const db::Result r = FDQuery2.connection()->query(
-        QStringLiteral("select id, class_no, class_name from %1 where id=?").arg(db::quoteName(classTable())), {parentId});
+    const db::Result r = FDQuery2.connection()->query(QStringLiteral(
+                                                          "select id, class_no, class_name from %1 where id=?")
+                                                          .arg(db::quoteName(classTable())),
+                                                      {parentId});
     if (r.isEmpty())
         throw db::Error(QStringLiteral("上级分类已不存在，请刷新后再试!"));
     p.id = r.value(0, QStringLiteral("id")).toInt();

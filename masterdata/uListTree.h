@@ -49,11 +49,11 @@ public slots:
 
 protected:
     // What differs between the two trees.
-    virtual QString classTable() const = 0;       // tb_goods_class, tb_customer_class
-    virtual QString classSql() const = 0;         // the categories listed in the tree
-    virtual QString recordSql() const = 0;        // the full list of records
-    virtual QString addCaption() const = 0;       // editor caption when adding
-    virtual QString renameCaption() const = 0;    // editor caption when renaming
+    virtual QString classTable() const = 0;                // tb_goods_class, tb_customer_class
+    virtual QString classSql() const = 0;                  // the categories listed in the tree
+    virtual QString recordSql() const = 0;                 // the full list of records
+    virtual QString addCaption() const = 0;                // editor caption when adding
+    virtual QString renameCaption() const = 0;             // editor caption when renaming
     virtual TfrmEditClassed *newRecordDialog(int id) = 0;  // the record dialog, captioned for id (0: new)
 
     void FormShow() override;

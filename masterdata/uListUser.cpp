@@ -40,9 +40,11 @@ TfrmListUser::TfrmListUser(QWidget *owner) : TfrmBaseList(owner)
         c.readOnly = readOnly;
         return cxGrid1->addColumn(c);
     };
-    add(QStringLiteral("depart_no"), QStringLiteral("角色编号"), QStringLiteral("role_no"), 110, ui::EditorKind::ButtonEdit);
+    add(QStringLiteral("depart_no"), QStringLiteral("角色编号"), QStringLiteral("role_no"), 110,
+        ui::EditorKind::ButtonEdit);
     add(QString(), QStringLiteral("角色名称"), QStringLiteral("role_name"), 150, ui::EditorKind::Text, true);
-    add(QStringLiteral("position_no"), QStringLiteral("职员编号"), QStringLiteral("emp_no"), 110, ui::EditorKind::ButtonEdit);
+    add(QStringLiteral("position_no"), QStringLiteral("职员编号"), QStringLiteral("emp_no"), 110,
+        ui::EditorKind::ButtonEdit);
     add(QString(), QStringLiteral("职员名称"), QStringLiteral("emp_name"), 150, ui::EditorKind::Text, true);
     const int pw = add(QString(), QStringLiteral("密码"), QStringLiteral("password"), 120, ui::EditorKind::Password);
     // the stored form is never shown, nor its length
@@ -174,7 +176,8 @@ void TfrmListUser::cxGrid1DBBandedTableView1depart_noPropertiesValidate(const QV
         return;  // the cell keeps the typed text; the link stays
     }
     setLink(QStringLiteral("role_id"), fdRole.value(QStringLiteral("id")), QStringLiteral("role_no"),
-            fdRole.value(QStringLiteral("role_no")), QStringLiteral("role_name"), fdRole.value(QStringLiteral("role_name")));
+            fdRole.value(QStringLiteral("role_no")), QStringLiteral("role_name"),
+            fdRole.value(QStringLiteral("role_name")));
 }
 
 void TfrmListUser::cxGrid1DBBandedTableView1position_noPropertiesButtonClick(int dsRow)
@@ -199,5 +202,6 @@ void TfrmListUser::cxGrid1DBBandedTableView1position_noPropertiesValidate(const 
         return;
     }
     setLink(QStringLiteral("emp_id"), fdRole.value(QStringLiteral("id")), QStringLiteral("emp_no"),
-            fdRole.value(QStringLiteral("emp_no")), QStringLiteral("emp_name"), fdRole.value(QStringLiteral("emp_name")));
+            fdRole.value(QStringLiteral("emp_no")), QStringLiteral("emp_name"),
+            fdRole.value(QStringLiteral("emp_name")));
 }

@@ -11,7 +11,6 @@ class TfrmMovementDetail : public TfrmBaseReport {
 public:
     TfrmMovementDetail(const movement::DetailMember &m, QWidget *parent);
 
-
     const movement::DetailMember &member;
     db::Dataset FDQuery2;  // the partner or goods categories of the tree
 

@@ -27,13 +27,13 @@ struct SummaryMember {
     const char *className;
     const char *objectName;
     const char *caption;
-    int x;               // the stock-in type; its stock-out counterpart is x + 10
-    Key key;             // rows keyed by, and the key picker
+    int x;    // the stock-in type; its stock-out counterpart is x + 10
+    Key key;  // rows keyed by, and the key picker
     const char *keyLabel;
     Category category;
-    SumPair sums[2];     // in the order of the query's sub-queries
-    int firstBand;       // index in sums of the first band; the net is the first band less the second
-    const char *net;     // "hj" or "HJ": names of the net pair
+    SumPair sums[2];  // in the order of the query's sub-queries
+    int firstBand;    // index in sums of the first band; the net is the first band less the second
+    const char *net;  // "hj" or "HJ": names of the net pair
     Net netBy;
 };
 
@@ -42,12 +42,12 @@ struct DetailMember {
     const char *objectName;
     const char *caption;
     int x;
-    Key rows;            // Partner or Depart: the key id and name columns of a row
+    Key rows;  // Partner or Depart: the key id and name columns of a row
     const char *keyCaption;
     Key picker;
     const char *pickerLabel;
     Category category;
-    int redSign;         // rows of this type are drawn red
+    int redSign;  // rows of this type are drawn red
 };
 
 extern const SummaryMember GYSHZ, KHHZ, DepartHZ, DepartLYHZ, CGHPHZ, XSHPHZ, SCHPHZ, LYHPHZ;
@@ -57,11 +57,11 @@ extern const DetailMember *const details[8];
 
 // The strip's conditions at the time of a run.
 struct Filter {
-    QDate first;          // first day of the period
-    QDate last;           // last day, inclusive
-    bool byKey = false;   // the key box holds text
+    QDate first;         // first day of the period
+    QDate last;          // last day, inclusive
+    bool byKey = false;  // the key box holds text
     int keyId = 0;
-    bool byClass = false; // the category box holds text
+    bool byClass = false;  // the category box holds text
     QString classNo = QStringLiteral("0");
 };
 

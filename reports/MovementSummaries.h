@@ -11,7 +11,6 @@ class TfrmMovementSummary : public TfrmBaseReport {
 public:
     TfrmMovementSummary(const movement::SummaryMember &m, QWidget *parent);
 
-
     const movement::SummaryMember &member;
     db::Dataset FDQuery2;  // the partner or goods categories of the tree
 

@@ -32,8 +32,8 @@ public:
 
     // The filter strip and its items; an item the window does not have stays nullptr.
     QWidget *dxLayoutControl1;
-    QDateEdit *cxDateEdit1 = nullptr;  // "起始日期"
-    QDateEdit *cxDateEdit2 = nullptr;  // "截止日期"
+    QDateEdit *cxDateEdit1 = nullptr;        // "起始日期"
+    QDateEdit *cxDateEdit2 = nullptr;        // "截止日期"
     ui::ButtonEdit *edStore = nullptr;       // first picker; its id goes to storeID
     ui::ButtonEdit *edGoodsClass = nullptr;  // category of the stock windows
     ui::ButtonEdit *edClass = nullptr;       // category of the movement windows
@@ -66,10 +66,10 @@ protected:
     // false in the query windows, whose designed statement is every row unfiltered: nothing to
     // read again before a first search
     bool refreshBeforeRun = true;
-    int storeID = 0;              // id from the first picker; 0: none picked
+    int storeID = 0;                        // id from the first picker; 0: none picked
     QString classNo = QStringLiteral("0");  // class_no from the category tree; "0": none picked
-    int goodsId = 0;              // id from the goods (creator) picker; 0: none picked
-    Picker storePicker;           // the catalogue behind edStore (set by addStoreItem)
+    int goodsId = 0;                        // id from the goods (creator) picker; 0: none picked
+    Picker storePicker;                     // the catalogue behind edStore (set by addStoreItem)
     Picker goodsPicker{QStringLiteral("TfrmListGoods"), QStringLiteral("goods_name"), QSize(1200, 800)};
 
     void FormCreate() override;
@@ -128,7 +128,7 @@ protected:
 private:
     ui::ButtonEdit *addPickerEdit(int row, const QString &caption, const char *name);
     QGridLayout *m_strip;
-    QVector<int> m_rowItems;             // items placed in each row
+    QVector<int> m_rowItems;               // items placed in each row
     ui::ButtonEdit *m_treeEdit = nullptr;  // the edit whose tree is shown
     bool m_fitDone = false;                // a run has fitted or kept the columns once
     // The procedure call of the last run and the session it filled its result table in: a refresh

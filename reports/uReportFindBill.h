@@ -13,11 +13,11 @@ class TfrmReportFindBill : public TfrmBaseReport {
 public:
     explicit TfrmReportFindBill(QWidget *parent = nullptr);
 
-    ui::ButtonEdit *edBillType;      // "单据类型"
-    QComboBox *cboDepart;            // "部门": chosen or typed
-    QListWidget *cxCheckListBox1;    // the type check list, hidden until called; item data: sign
-    QToolButton *btnViewDetail;      // "查看详情"
-    db::Dataset fdDepart;            // select * from tb_depart
+    ui::ButtonEdit *edBillType;    // "单据类型"
+    QComboBox *cboDepart;          // "部门": chosen or typed
+    QListWidget *cxCheckListBox1;  // the type check list, hidden until called; item data: sign
+    QToolButton *btnViewDetail;    // "查看详情"
+    db::Dataset fdDepart;          // select * from tb_depart
 
     // Text of a document type as the search lists it; empty for a type without a window.
     static QString signText(int sign);

@@ -6,9 +6,10 @@ TfrmReportGoodsStoreMX::TfrmReportGoodsStoreMX(QWidget *parent) : TfrmBaseReport
 {
     setObjectName(QStringLiteral("frmReportGoodsStoreMX"));
     setWindowTitle(QStringLiteral("货品收发明细表"));
-    FDQuery1.setSql(QStringLiteral("select a.*, b.goods_no, b.goods_name, b.model, b.specs, b.unit, c.class_no, "
-                                   "c.class_name from tb_store_mx a left join tb_goods b on b.id=a.goods_id "
-                                   "left join tb_goods_class c on c.id=b.class_id"));
+    FDQuery1.setSql(
+        QStringLiteral("select a.*, b.goods_no, b.goods_name, b.model, b.specs, b.unit, c.class_no, "
+                       "c.class_name from tb_store_mx a left join tb_goods b on b.id=a.goods_id "
+                       "left join tb_goods_class c on c.id=b.class_id"));
 
     addDatePair(0);
     addStoreItem(1, QStringLiteral("仓库"), QStringLiteral("TfrmListStore"), QStringLiteral("store_name"));

@@ -102,9 +102,9 @@ Figure run(int docs, bool sameGoods, int store, const std::function<db::ConnectO
     QElapsedTimer wall;
     wall.start();
     for (int i = 0; i < kClients; ++i)
-        clerks.start(clientOf(i), {QString::number(docs), QString::number(kLines),
-                                   QString::number(sameGoods ? 1 : 1 + i * kLines), QString::number(kLines),
-                                   QString::number(store)});
+        clerks.start(clientOf(i),
+                     {QString::number(docs), QString::number(kLines), QString::number(sameGoods ? 1 : 1 + i * kLines),
+                      QString::number(kLines), QString::number(store)});
     const std::vector<ClerkResult> results = clerks.finish();
     Figure f;
     const double seconds = double(wall.elapsed()) / 1000.0;
@@ -146,8 +146,8 @@ int main(int argc, char **argv)
         return 1;
     }
     try {
-        std::printf("bench_cluster: %d clients, %d receipts of %d lines each, through the document window\n\n", kClients,
-                    docs, kLines);
+        std::printf("bench_cluster: %d clients, %d receipts of %d lines each, through the document window\n\n",
+                    kClients, docs, kLines);
         Figure one[2], three[2];
         {
             OneServer s;
@@ -160,7 +160,8 @@ int main(int argc, char **argv)
                                                 "where name in ('lock_deadlocks', 'lock_timeouts')"));
             };
             for (int same = 0; same < 2; ++same)
-                one[same] = run(docs, same, store, [&](int) { return s.client(); }, reruns);
+                one[same] = run(
+                    docs, same, store, [&](int) { return s.client(); }, reruns);
         }
         {
             Cluster cl(false);
@@ -180,7 +181,8 @@ int main(int argc, char **argv)
                 return n;
             };
             for (int same = 0; same < 2; ++same)
-                three[same] = run(docs, same, store, [&](int i) { return cl.client(1 + i % Cluster::kNodes); }, reruns);
+                three[same] = run(
+                    docs, same, store, [&](int i) { return cl.client(1 + i % Cluster::kNodes); }, reruns);
         }
         std::printf("%-16s %22s %22s %7s  %s\n", "", "one server", "3-node cluster", "ratio", "aim");
         const char *names[2] = {"disjoint goods", "the same goods"};
@@ -194,9 +196,10 @@ int main(int argc, char **argv)
             std::printf("%-16s %13lld run again %13lld run again   (saves pressed again: %d / %d)\n", "",
                         one[same].rerun, three[same].rerun, one[same].pressedAgain, three[same].pressedAgain);
         }
-        std::printf("\nsaves/s: documents saved per second of the whole run, entry of the lines included; "
-                    "ms/save: the mean time of 保存.\nrun again: deadlocks and lock waits given up (one server); "
-                    "refused certifications and aborted local transactions (cluster).\n");
+        std::printf(
+            "\nsaves/s: documents saved per second of the whole run, entry of the lines included; "
+            "ms/save: the mean time of 保存.\nrun again: deadlocks and lock waits given up (one server); "
+            "refused certifications and aborted local transactions (cluster).\n");
         return 0;
     } catch (const db::Error &e) {
         std::fprintf(stderr, "bench_cluster: %s\n", qPrintable(e.text()));

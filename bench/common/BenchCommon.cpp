@@ -45,7 +45,8 @@ double medianOf(int runs, const std::function<void(int)> &f)
     return median(times);
 }
 
-std::pair<double, double> alternatingMedians(int runs, const std::function<void(int)> &first, const std::function<void(int)> &second)
+std::pair<double, double> alternatingMedians(int runs, const std::function<void(int)> &first,
+                                             const std::function<void(int)> &second)
 {
     std::vector<double> a, b;
     for (int i = 0; i < runs; ++i) {
@@ -132,8 +133,8 @@ Server::Server()
             f.setAutoRemove(false);
             if (!f.open())
                 throw db::Error(QStringLiteral("cannot write a client option file"));
-            f.write("[client]\nsocket=" + m_options.socket.toUtf8() + "\nuser=" + m_options.user.toUtf8() +
-                    "\npassword=" + m_options.password.toUtf8() + "\n");
+            f.write("[client]\nsocket=" + m_options.socket.toUtf8() + "\nuser=" + m_options.user.toUtf8()
+                    + "\npassword=" + m_options.password.toUtf8() + "\n");
             m_cnf = f.fileName();
             m_ownCnf = true;
         }
@@ -143,13 +144,15 @@ Server::Server()
     m_dir = qEnvironmentVariable("ZELVO_BENCH_DIR", QStringLiteral(ZELVO_BINARY_DIR "/bench/db"));
     const QString port = qEnvironmentVariable("ZELVO_BENCH_PORT", QStringLiteral("3408"));
     m_cnf = m_dir + QStringLiteral("/client.cnf");
-    const bool running =
-        QFile::exists(m_cnf) &&
-        QProcess::execute(QStringLiteral("mariadb-admin"),
-                          {QStringLiteral("--defaults-file=") + m_cnf, QStringLiteral("--silent"), QStringLiteral("ping")}) == 0;
+    const bool running = QFile::exists(m_cnf)
+                         && QProcess::execute(QStringLiteral("mariadb-admin"),
+                                              {QStringLiteral("--defaults-file=") + m_cnf, QStringLiteral("--silent"),
+                                               QStringLiteral("ping")})
+                                == 0;
     if (!running) {
         if (runScript({sourceDir() + QStringLiteral("/scripts/dbserver"), QStringLiteral("start"), m_dir, port}) != 0)
-            throw db::Error(QStringLiteral("the bench server did not start (scripts/dbserver start %1 %2)").arg(m_dir, port));
+            throw db::Error(
+                QStringLiteral("the bench server did not start (scripts/dbserver start %1 %2)").arg(m_dir, port));
         m_started = true;
     }
     readOptionFile(m_cnf, m_options);
@@ -232,9 +235,9 @@ struct Trigger {
 std::vector<Trigger> dropTriggers(db::Connection &c)
 {
     std::vector<Trigger> out;
-    const db::Result names = c.query(QStringLiteral(
-        "SELECT TRIGGER_NAME FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = DATABASE() "
-        "ORDER BY EVENT_OBJECT_TABLE, ACTION_TIMING, EVENT_MANIPULATION, ACTION_ORDER"));
+    const db::Result names = c.query(
+        QStringLiteral("SELECT TRIGGER_NAME FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = DATABASE() "
+                       "ORDER BY EVENT_OBJECT_TABLE, ACTION_TIMING, EVENT_MANIPULATION, ACTION_ORDER"));
     for (int r = 0; r < names.rowCount(); ++r) {
         const QString name = names.value(r, 0).toString();
         const db::Result s = c.query(QStringLiteral("SHOW CREATE TRIGGER `%1`").arg(name));
@@ -280,8 +283,9 @@ void fill(db::Connection &c, const FillOptions &o)
     step("fill: categories and warehouses",
          QStringLiteral("INSERT INTO tb_goods_class (class_no, class_name, parent_id) "
                         "SELECT CONCAT('000', LPAD(seq, 3, '0')), CONCAT('类', seq), 1 FROM seq_1_to_10"));
-    c.exec(QStringLiteral("INSERT INTO tb_store (store_no, store_name, is_stop, del) "
-                          "SELECT LPAD(seq, 3, '0'), CONCAT('仓库', seq), 0, 0 FROM seq_1_to_10"));
+    c.exec(
+        QStringLiteral("INSERT INTO tb_store (store_no, store_name, is_stop, del) "
+                       "SELECT LPAD(seq, 3, '0'), CONCAT('仓库', seq), 0, 0 FROM seq_1_to_10"));
     step("fill: 10,000 goods",
          QStringLiteral("INSERT INTO tb_goods (goods_no, goods_name, barcode, class_id, in_price, is_stop, del) "
                         "SELECT CONCAT('G', LPAD(seq, 5, '0')), CONCAT('货品', seq), CONCAT('69', LPAD(seq, 11, '0')), "
@@ -308,7 +312,8 @@ void fill(db::Connection &c, const FillOptions &o)
              .arg(documents));
     step("fill: document lines",
          QStringLiteral(
-             "INSERT INTO tb_in_out_detail (create_date, guid, goods_id, quantity, price, amount, in_reason, out_reason) "
+             "INSERT INTO tb_in_out_detail (create_date, guid, goods_id, quantity, price, amount, in_reason, "
+             "out_reason) "
              "SELECT %1, %2, 1 + CRC32(s.seq) % 10000, "
              "       IF(%3 % 14 = 13 AND s.seq % 2 = 0, -1, 1) * CAST(1 + s.seq % 9 AS SIGNED), 2, "
              "       IF(%3 % 14 = 13 AND s.seq % 2 = 0, -1, 1) * CAST(1 + s.seq % 9 AS SIGNED) * 2, '入', '出' "

@@ -24,7 +24,8 @@ double median(std::vector<double> v);
 double medianOf(int runs, const std::function<void(int)> &f);
 // Medians of two paths run by turns, so that a change of the machine's load between them moves both
 // (a figure and its floor).
-std::pair<double, double> alternatingMedians(int runs, const std::function<void(int)> &first, const std::function<void(int)> &second);
+std::pair<double, double> alternatingMedians(int runs, const std::function<void(int)> &first,
+                                             const std::function<void(int)> &second);
 
 // One line of the report: a figure, or a figure against its floor with the ratio and the target.
 void print(const char *what, double ms);

@@ -113,7 +113,8 @@ void BillSave::rawInserts(db::Connection &c, int first)
 {
     const QString guid = newGuid();
     db::Transaction t(c);
-    c.exec(QStringLiteral("insert into tb_in_out_main (create_date, sign, out_store_id, bill_no, guid) values (now(), 11, ?, ?, ?)"),
+    c.exec(QStringLiteral("insert into tb_in_out_main (create_date, sign, out_store_id, bill_no, guid) values (now(), "
+                          "11, ?, ?, ?)"),
            {kStore, guid.left(16), guid});
     // the lines in one statement, as the window's dataset sends them, reading back their ids
     QStringList rows;

@@ -17,8 +17,9 @@ QString values(const PostedLines &p, int goods)
 {
     if (p.sign == 20)
         return QStringLiteral("%1,-1,2,-2,1,2,0,0,'库存盘点'").arg(goods);
-    return QStringLiteral("%1,1,2,2,null,null,null,null,'%2'").arg(goods).arg(p.sign < 10 ? QStringLiteral("采购入库")
-                                                                                           : QStringLiteral("销售出库"));
+    return QStringLiteral("%1,1,2,2,null,null,null,null,'%2'")
+        .arg(goods)
+        .arg(p.sign < 10 ? QStringLiteral("采购入库") : QStringLiteral("销售出库"));
 }
 }  // namespace
 
@@ -57,18 +58,22 @@ double Posting::run(const PostedLines &p, int way, bool commit)
                      .arg(in ? QStringLiteral("null") : QString::number(p.store))
                      .arg(guids.last().left(16), guids.last());
     }
-    const QString header = QStringLiteral("insert into tb_in_out_main%1 (create_date, sign, in_store_id, out_store_id, bill_no, guid) values ")
-                               .arg(suffix)
-                           + heads.join(QLatin1Char(','));
-    const QString columns = QStringLiteral("goods_id, quantity, price, amount, page_quantity, page_amount, real_quantity, real_amount, ");
+    const QString header =
+        QStringLiteral(
+            "insert into tb_in_out_main%1 (create_date, sign, in_store_id, out_store_id, bill_no, guid) values ")
+            .arg(suffix)
+        + heads.join(QLatin1Char(','));
+    const QString columns = QStringLiteral(
+        "goods_id, quantity, price, amount, page_quantity, page_amount, real_quantity, real_amount, ");
     // lines straight: every document's lines in one statement
     QStringList rows;
     for (int d = 0; d < p.documents; ++d)
         for (int g = 0; g < p.lines; ++g)
             rows << QStringLiteral("('%1',%2)").arg(guids[d], values(p, p.firstGoods + d * p.lines + g));
     const QString reason = in ? QStringLiteral("in_reason") : QStringLiteral("out_reason");
-    const QString straight = QStringLiteral("insert into tb_in_out_detail%1 (guid, %2%3) values ").arg(suffix, columns, reason)
-                             + rows.join(QLatin1Char(','));
+    const QString straight =
+        QStringLiteral("insert into tb_in_out_detail%1 (guid, %2%3) values ").arg(suffix, columns, reason)
+        + rows.join(QLatin1Char(','));
     const double ms = elapsedMs([&] {
         m_c.startTransaction();
         m_c.exec(header);
@@ -81,7 +86,8 @@ double Posting::run(const PostedLines &p, int way, bool commit)
             QStringList staged;
             for (int d = 0; d < p.documents; ++d)
                 for (int g = 0; g < p.lines; ++g)
-                    staged << (many ? QStringLiteral("('I','%1',%2)").arg(guids[d], values(p, p.firstGoods + d * p.lines + g))
+                    staged << (many ? QStringLiteral("('I','%1',%2)")
+                                          .arg(guids[d], values(p, p.firstGoods + d * p.lines + g))
                                     : QStringLiteral("('I',%1)").arg(values(p, p.firstGoods + d * p.lines + g)));
             m_c.exec(QStringLiteral("call sp_bill_lines_begin()"));
             m_c.exec(QStringLiteral("insert into tmp_bill_lines (op, %1%2%3) values ")

@@ -14,7 +14,7 @@ struct PostedLines {
     int store = 3;       // in_store_id (out_store_id for an issue)
     int firstGoods = 1;  // goods firstGoods, firstGoods + 1, ...
     int lines = 100;
-    int documents = 1;   // documents of `lines` lines each, all lines in one statement
+    int documents = 1;  // documents of `lines` lines each, all lines in one statement
 };
 
 class Posting {

@@ -101,7 +101,8 @@ int main(int argc, char **argv)
             w->btnSaveClick();
             QApplication::processEvents();
         });
-        const int stored = c->scalar(QStringLiteral("select count(*) from tb_in_out_detail where guid=?"), {w->billGUID}).toInt();
+        const int stored =
+            c->scalar(QStringLiteral("select count(*) from tb_in_out_detail where guid=?"), {w->billGUID}).toInt();
         if (w->editing() || prompter.count(QStringLiteral("notice")) != 1 || stored != kGoods) {
             std::fprintf(stderr, "bench_count: the save did not go through (%d lines stored): %s\n", stored,
                          qPrintable(prompter.last().text));
@@ -125,14 +126,16 @@ int main(int argc, char **argv)
                 text.buffer_length = len;
                 text.length = &len;
                 rawPrepared(m, "select * from tb_goods where barcode=? order by id limit 1", {text});
-                raw(m, "call sp_get_goods_store(" + QByteArray::number(kStore) + "," + QByteArray::number(g) + ",@totalQuantity,@totalAmount)");
+                raw(m, "call sp_get_goods_store(" + QByteArray::number(kStore) + "," + QByteArray::number(g)
+                           + ",@totalQuantity,@totalAmount)");
                 raw(m, "select @totalQuantity,@totalAmount");
             }
         });
         const double entryText = elapsedMs([&] {
             for (int g = 1; g <= kGoods; ++g) {
                 raw(m, "select * from tb_goods where barcode='" + barcode(g).toLatin1() + "' order by id limit 1");
-                raw(m, "call sp_get_goods_store(" + QByteArray::number(kStore) + "," + QByteArray::number(g) + ",@q,@a)");
+                raw(m,
+                    "call sp_get_goods_store(" + QByteArray::number(kStore) + "," + QByteArray::number(g) + ",@q,@a)");
                 raw(m, "select @q,@a");
             }
         });
@@ -141,8 +144,9 @@ int main(int argc, char **argv)
                             + " and goods_id between 1 and " + QByteArray::number(kGoods));
         });
         // the lines written in one statement, balances kept by the triggers; rolled back afterwards
-        QByteArray insert = "insert into tb_in_out_detail (guid, goods_id, quantity, price, amount, page_quantity, "
-                            "page_amount, real_quantity, real_amount, in_reason) values ";
+        QByteArray insert =
+            "insert into tb_in_out_detail (guid, goods_id, quantity, price, amount, page_quantity, "
+            "page_amount, real_quantity, real_amount, in_reason) values ";
         for (int g = 1; g <= kGoods; ++g)
             insert += (g > 1 ? "," : "") + QByteArray("('") + w->billGUID.toLatin1() + "'," + QByteArray::number(g)
                       + ",-1,2,-2,1,2,0,0,'库存盘点')";
@@ -160,7 +164,9 @@ int main(int argc, char **argv)
             3, [&](int) { posting.setBased(count, false); }, [&](int) { posting.floor(count, false); });
 
         printAgainst("entry of 5,000 goods by barcode (look-up, book stock each)", entry, entryReads, "-");
-        std::printf("  floor: the same statements per goods sent straight through libmariadb (look-up prepared, call, its OUT values)\n");
+        std::printf(
+            "  floor: the same statements per goods sent straight through libmariadb (look-up prepared, call, its OUT "
+            "values)\n");
         printAgainst("save of the 5,000-line count", save, bulkWrite, "-");
         std::printf("  floor: the 5,000 lines in one multi-row insert, stock triggers included\n");
         printAgainst("count entered and saved", entry + save, entryReads + bulkWrite, "< 5000 ms");

@@ -37,7 +37,9 @@ int main(int argc, char **argv)
         {
             Posting posting(*c);
             int goods = 1;
-            const auto receipt = [&](int) { return PostedLines{0, BillSave::kStore, 1 + (goods += 100) % 9800, 100, 1}; };
+            const auto receipt = [&](int) {
+                return PostedLines{0, BillSave::kStore, 1 + (goods += 100) % 9800, 100, 1};
+            };
             const auto [rowWise, rowFloor] = alternatingMedians(
                 7, [&](int i) { posting.throughTriggers(receipt(i)); }, [&](int i) { posting.floor(receipt(i)); });
             printAgainst("100-line receipt in one transaction, row triggers", rowWise, rowFloor, "-");
@@ -53,7 +55,8 @@ int main(int argc, char **argv)
             printAgainst("500 documents, 2,500 lines, saved set-based in one call", bulkSet, bulkSetFloor, "<= 3x");
             std::printf("  lines/s: row triggers %.0f, set-based %.0f, floor %.0f\n", 2500 / bulkRows * 1000,
                         2500 / bulkSet * 1000, 2500 / bulkSetFloor * 1000);
-            std::printf("  floors: header and lines in the same statements into copies of the tables without triggers\n\n");
+            std::printf(
+                "  floors: header and lines in the same statements into copies of the tables without triggers\n\n");
         }
 
         // navigation among the stored issues of the fill
@@ -62,7 +65,9 @@ int main(int argc, char **argv)
         const int id = w.billID;
         const QString guid = w.billGUID;
         const double rawNext = medianOf(101, [&](int) {
-            c->query(QStringLiteral("select id,guid from tb_in_out_main  where sign=11 and id>%1 order by id asc limit 1").arg(id));
+            c->query(
+                QStringLiteral("select id,guid from tb_in_out_main  where sign=11 and id>%1 order by id asc limit 1")
+                    .arg(id));
             c->query(w.mainSql + QStringLiteral(" and m.guid=?"), {guid});
             c->query(w.detailSql + QStringLiteral(" and d.guid=? order by d.id"), {guid});
         });
@@ -71,7 +76,8 @@ int main(int argc, char **argv)
             c->query(w.mainSql + QStringLiteral(" and m.guid=?"), {guid});
             c->query(w.detailSql + QStringLiteral(" and d.guid=? order by d.id"), {guid});
         });
-        printAgainst("open the shown document (opendata)", medianOf(101, [&](int) { w.opendata(); }), headerAndLines, "-");
+        printAgainst("open the shown document (opendata)", medianOf(101, [&](int) { w.opendata(); }), headerAndLines,
+                     "-");
         printAgainst("refresh", medianOf(101, [&](int) { w.btnRefreshClick(); }), headerAndLines, "-");
         std::printf("  floors: the same statements sent straight\n");
         return 0;

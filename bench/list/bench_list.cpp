@@ -129,9 +129,11 @@ int main(int argc, char **argv)
         t.exportToEnvironment();
         testsupport::ScriptedPrompter p;
         auto c = t.connect();
-        c->exec(QStringLiteral("insert into tb_store (create_date, store_no, store_name, pym, is_stop, del) "
-                               "select now(), lpad(seq, 6, '0'), concat('仓库', seq), concat('CK', seq), seq % 50 = 0, 0 "
-                               "from seq_1_to_%1").arg(kRows));
+        c->exec(
+            QStringLiteral("insert into tb_store (create_date, store_no, store_name, pym, is_stop, del) "
+                           "select now(), lpad(seq, 6, '0'), concat('仓库', seq), concat('CK', seq), seq % 50 = 0, 0 "
+                           "from seq_1_to_%1")
+                .arg(kRows));
         TfrmDM dm;
         dm.user = new TUser;
         dm.user->role_id = 1;
@@ -175,7 +177,9 @@ int main(int argc, char **argv)
         const int big = 1000000;
         c->exec(QStringLiteral("insert into tb_store (create_date, store_no, store_name, pym, is_stop, del) "
                                "select now(), lpad(seq, 7, '0'), concat('仓库', seq), concat('CK', seq), 0, 0 "
-                               "from seq_%1_to_%2").arg(kRows + 1).arg(big));
+                               "from seq_%1_to_%2")
+                    .arg(kRows + 1)
+                    .arg(big));
         std::vector<double> bigFloor, bigOpen;
         for (int i = 0; i < runs; ++i) {
             bigFloor.push_back(timeMs([&] { rawFirstSet(raw, kSql.toUtf8(), db::Dataset::FetchSet); }));
@@ -191,7 +195,8 @@ int main(int argc, char **argv)
         }
         const double bf = median(bigFloor), bo = median(bigOpen);
         std::printf("rows: %d\n", big);
-        std::printf("floor (libmariadb, first set of %d through a server cursor): %.1f ms\n", db::Dataset::FetchSet, bf);
+        std::printf("floor (libmariadb, first set of %d through a server cursor): %.1f ms\n", db::Dataset::FetchSet,
+                    bf);
         std::printf("open and show the first page:                   %.1f ms (%.2f x floor)\n", bo, bo / bf);
         mysql_close(raw);
     } catch (const db::Error &e) {

@@ -32,18 +32,18 @@
 
 namespace {
 
-const int kSign = 11;                   // sales issue
-const QDate kFirstDay(2024, 3, 1);      // each run draws on a day of its own
+const int kSign = 11;               // sales issue
+const QDate kFirstDay(2024, 3, 1);  // each run draws on a day of its own
 const int kClients[] = {1, 16, 64};
 const int kRepeats = 3;
 
 // what a client process reports
 struct Outcome {
-    qint64 done = 0;      // draws or transactions that went through
-    qint64 retried = 0;   // draws that took more than one call
-    qint64 refused = 0;   // draws that failed
-    qint64 ns = 0;        // from the start signal to its last one
-    QString error;        // the first failure's text
+    qint64 done = 0;     // draws or transactions that went through
+    qint64 retried = 0;  // draws that took more than one call
+    qint64 refused = 0;  // draws that failed
+    qint64 ns = 0;       // from the start signal to its last one
+    QString error;       // the first failure's text
 };
 
 db::ConnectOptions clientOptions(const QString &database)
@@ -169,7 +169,8 @@ Run runClients(const QString &kind, const QString &database, int clients, int co
     for (auto &p : ps) {
         while (!p->canReadLine())
             if (!p->waitForReadyRead(30000))
-                throw db::Error(QStringLiteral("a client did not start: ") + QString::fromUtf8(p->readAllStandardError()));
+                throw db::Error(QStringLiteral("a client did not start: ")
+                                + QString::fromUtf8(p->readAllStandardError()));
         p->readLine();
     }
     for (auto &p : ps) {
@@ -225,19 +226,18 @@ public:
         const QString cnf = m_dir + QStringLiteral("/client.cnf");
         const QString pw = QString::fromLatin1(QUuid::createUuid().toString(QUuid::Id128).toLatin1().left(24));
         QProcess p;
-        p.start(QStringLiteral("mariadb"),
-                {QStringLiteral("--defaults-file=") + cnf, QStringLiteral("-e"),
-                 QStringLiteral("CREATE USER zelvo_bench@localhost IDENTIFIED BY '%1';"
-                                "GRANT ALL ON *.* TO zelvo_bench@localhost;")
-                     .arg(pw)});
+        p.start(QStringLiteral("mariadb"), {QStringLiteral("--defaults-file=") + cnf, QStringLiteral("-e"),
+                                            QStringLiteral("CREATE USER zelvo_bench@localhost IDENTIFIED BY '%1';"
+                                                           "GRANT ALL ON *.* TO zelvo_bench@localhost;")
+                                                .arg(pw)});
         p.waitForFinished(60000);
         if (p.exitCode() != 0)
             throw db::Error(QStringLiteral("no bench account: ") + QString::fromUtf8(p.readAllStandardError()));
         QFile f(m_dir + QStringLiteral("/bench.cnf"));
         f.open(QIODevice::WriteOnly);
         f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        f.write("[client]\nsocket=" + (m_dir + QStringLiteral("/mysqld.sock")).toUtf8() + "\nuser=zelvo_bench\npassword="
-                + pw.toUtf8() + "\n");
+        f.write("[client]\nsocket=" + (m_dir + QStringLiteral("/mysqld.sock")).toUtf8()
+                + "\nuser=zelvo_bench\npassword=" + pw.toUtf8() + "\n");
         f.close();
         qputenv("ZELVO_TEST_SOCKET", (m_dir + QStringLiteral("/mysqld.sock")).toUtf8());
         qputenv("ZELVO_TEST_USER", "zelvo_bench");
@@ -275,17 +275,20 @@ int main(int argc, char **argv)
         Server server(dir.path() + QStringLiteral("/db"));
         testsupport::TestDatabase t;
         auto c = t.connect();
-        const db::Result s = c->query(QStringLiteral(
-            "select @@version, @@innodb_flush_log_at_trx_commit, @@log_bin, @@tx_isolation, @@innodb_buffer_pool_size"));
-        std::printf("server: MariaDB %s, its own for this run, started by scripts/dbserver as scripts/run starts it:\n"
-                    "        innodb_flush_log_at_trx_commit=%s (each commit flushed to disk), binary log %s, %s\n",
-                    qPrintable(s.value(0, 0).toString()), qPrintable(s.value(0, 1).toString()),
-                    s.value(0, 2).toInt() ? "on" : "off", qPrintable(s.value(0, 3).toString()));
+        const db::Result s = c->query(
+            QStringLiteral("select @@version, @@innodb_flush_log_at_trx_commit, @@log_bin, @@tx_isolation, "
+                           "@@innodb_buffer_pool_size"));
+        std::printf(
+            "server: MariaDB %s, its own for this run, started by scripts/dbserver as scripts/run starts it:\n"
+            "        innodb_flush_log_at_trx_commit=%s (each commit flushed to disk), binary log %s, %s\n",
+            qPrintable(s.value(0, 0).toString()), qPrintable(s.value(0, 1).toString()),
+            s.value(0, 2).toInt() ? "on" : "off", qPrintable(s.value(0, 3).toString()));
         if (s.value(0, 1).toInt() != 1)
             std::printf("        NOT DURABLE: the figures below are not those of scripts/run\n");
-        std::printf("draws: numbering::reserveBillNo (TfrmDM::getBillNo), type %d, one day per run; each client a process;\n"
-                    "figures are medians of %d runs; rate = all draws over the slowest client's time\n\n",
-                    kSign, kRepeats);
+        std::printf(
+            "draws: numbering::reserveBillNo (TfrmDM::getBillNo), type %d, one day per run; each client a process;\n"
+            "figures are medians of %d runs; rate = all draws over the slowest client's time\n\n",
+            kSign, kRepeats);
         std::fflush(stdout);
 
         c->exec(QStringLiteral("create table bench_counter (id int primary key, n bigint not null) engine=InnoDB"));
@@ -317,15 +320,15 @@ int main(int argc, char **argv)
                                               {kSign, day});
                 if (n.value(0, 0).toLongLong() != r.done || n.value(0, 1).toLongLong() != r.done
                     || n.value(0, 2).toLongLong() != r.done)
-                    std::printf("numbers of %s: %lld reserved, %lld distinct, highest %lld, for %lld draws\n", qPrintable(d),
-                                n.value(0, 0).toLongLong(), n.value(0, 1).toLongLong(), n.value(0, 2).toLongLong(),
-                                (long long)r.done);
-                shared.push_back(runClients(QStringLiteral("update"), t.name(), clients, each,
-                                            [](int) { return QStringLiteral("1"); })
-                                     .rate());
-                own.push_back(runClients(QStringLiteral("update"), t.name(), clients, each,
-                                         [](int i) { return QString::number(i + 1); })
-                                  .rate());
+                    std::printf("numbers of %s: %lld reserved, %lld distinct, highest %lld, for %lld draws\n",
+                                qPrintable(d), n.value(0, 0).toLongLong(), n.value(0, 1).toLongLong(),
+                                n.value(0, 2).toLongLong(), (long long)r.done);
+                shared.push_back(runClients(QStringLiteral("update"), t.name(), clients, each, [](int) {
+                                     return QStringLiteral("1");
+                                 }).rate());
+                own.push_back(runClients(QStringLiteral("update"), t.name(), clients, each, [](int i) {
+                                  return QString::number(i + 1);
+                              }).rate());
             }
             const double rate = median(draws), floorShared = median(shared);
             std::printf("%8d %8d %12.0f %9lld %9lld %18.0f %16.0f %8.2f\n", clients, clients * each, rate,
@@ -334,10 +337,11 @@ int main(int argc, char **argv)
                 std::printf("         first refusal: %s\n", qPrintable(error));
             std::fflush(stdout);
         }
-        std::printf("\nretried: draws (of all %d runs) that took more than one call; refused: draws that failed\n"
-                    "floor one row: as many processes, each transaction one primary-key UPDATE of the same row and COMMIT\n"
-                    "floor own rows: the same, each process its own row; ratio: draws/s over floor one row/s\n",
-                    kRepeats);
+        std::printf(
+            "\nretried: draws (of all %d runs) that took more than one call; refused: draws that failed\n"
+            "floor one row: as many processes, each transaction one primary-key UPDATE of the same row and COMMIT\n"
+            "floor own rows: the same, each process its own row; ratio: draws/s over floor one row/s\n",
+            kRepeats);
     } catch (const db::Error &e) {
         std::fprintf(stderr, "bench_numbers: %s\n", qPrintable(e.text()));
         return 1;

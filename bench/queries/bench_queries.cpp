@@ -41,8 +41,9 @@ QByteArray day(const QDate &d) { return d.toString(Qt::ISODate).toLatin1(); }
 QByteArray linesOf(int x, const QDate &first, const QDate &after)
 {
     return "SELECT id, goods_id, customer_name, depart_name, quantity, amount, sign FROM v_in_out_detail "
-           "WHERE (sign = " + QByteArray::number(x) + " OR sign = " + QByteArray::number(x + 10) +
-           ") AND create_date >= '" + day(first) + "' AND create_date < '" + day(after) + "'";
+           "WHERE (sign = "
+           + QByteArray::number(x) + " OR sign = " + QByteArray::number(x + 10) + ") AND create_date >= '" + day(first)
+           + "' AND create_date < '" + day(after) + "'";
 }
 
 void measure(db::Connection &c, const char *what, const Statement &s, const QByteArray &bare)
@@ -65,26 +66,31 @@ void run(Database &d, const FillOptions &o)
     if (!d.reused()) {
         fill(c, o);
         // the fill's documents name partners 1..100 and departments 1..5
-        c.exec(QStringLiteral("INSERT INTO tb_customer (id, customer_name, class_id, is_stop, del) "
-                              "SELECT seq, CONCAT('往来单位', seq), 1, 0, 0 FROM seq_1_to_100"));
-        c.exec(QStringLiteral("INSERT INTO tb_depart (id, depart_name, is_stop, del) "
-                              "SELECT seq, CONCAT('部门', seq), 0, 0 FROM seq_1_to_5"));
+        c.exec(
+            QStringLiteral("INSERT INTO tb_customer (id, customer_name, class_id, is_stop, del) "
+                           "SELECT seq, CONCAT('往来单位', seq), 1, 0, 0 FROM seq_1_to_100"));
+        c.exec(
+            QStringLiteral("INSERT INTO tb_depart (id, depart_name, is_stop, del) "
+                           "SELECT seq, CONCAT('部门', seq), 0, 0 FROM seq_1_to_5"));
         c.exec(QStringLiteral("ANALYZE TABLE tb_customer, tb_depart"));
     }
     const QDate month = o.after().addMonths(-2);
     const struct {
         const char *name;
         QDate first, last;
-    } periods[] = {{"a month", month, month.addMonths(1).addDays(-1)}, {"the whole fill", o.first, o.after().addDays(-1)}};
+    } periods[] = {{"a month", month, month.addMonths(1).addDays(-1)},
+                   {"the whole fill", o.first, o.after().addDays(-1)}};
     for (const auto &p : periods) {
-        heading(qPrintable(QStringLiteral("over %1 (%2 .. %3)")
-                               .arg(QLatin1String(p.name), p.first.toString(Qt::ISODate), p.last.toString(Qt::ISODate))));
+        heading(
+            qPrintable(QStringLiteral("over %1 (%2 .. %3)")
+                           .arg(QLatin1String(p.name), p.first.toString(Qt::ISODate), p.last.toString(Qt::ISODate))));
         Filter f;
         f.first = p.first;
         f.last = p.last;
         const QByteArray bare0 = linesOf(0, p.first, p.last.addDays(1));
         measure(c, "供应商采购汇总表 (per partner)", summaryStatement(GYSHZ, f), bare0);
-        measure(c, "部门生产汇总表 (per department)", summaryStatement(DepartHZ, f), linesOf(2, p.first, p.last.addDays(1)));
+        measure(c, "部门生产汇总表 (per department)", summaryStatement(DepartHZ, f),
+                linesOf(2, p.first, p.last.addDays(1)));
         measure(c, "货品采购汇总表 (per goods)", summaryStatement(CGHPHZ, f), bare0);
         measure(c, "供应商采购明细表 (lines)", detailStatement(GYSMX, f), bare0);
         Filter one = f;
@@ -95,17 +101,18 @@ void run(Database &d, const FillOptions &o)
                         .toInt();
         measure(c, "货品采购明细表 of one goods", detailStatement(CGHPMX, one), bare0);
 
-        const Statement search{QStringLiteral(
-            "select a.id, a.guid, a.create_date, a.bill_no, a.sign, b.emp_name as crater_name, c.depart_name, "
-            "d.customer_name, e.store_name as in_store, f.store_name as out_store from tb_in_out_main a "
-            "left join tb_employee b on b.id=a.crater_id left join tb_depart c on c.id=a.depart_id "
-            "left join tb_customer d on d.id=a.customer_id left join tb_store e on e.id=a.in_store_id "
-            "left join tb_store f on f.id=a.out_store_id where 1=1 and a.create_date>=? and a.create_date<? "
-            "order by a.id"),
-                               {p.first.toString(Qt::ISODate), p.last.addDays(1).toString(Qt::ISODate)}};
+        const Statement search{
+            QStringLiteral(
+                "select a.id, a.guid, a.create_date, a.bill_no, a.sign, b.emp_name as crater_name, c.depart_name, "
+                "d.customer_name, e.store_name as in_store, f.store_name as out_store from tb_in_out_main a "
+                "left join tb_employee b on b.id=a.crater_id left join tb_depart c on c.id=a.depart_id "
+                "left join tb_customer d on d.id=a.customer_id left join tb_store e on e.id=a.in_store_id "
+                "left join tb_store f on f.id=a.out_store_id where 1=1 and a.create_date>=? and a.create_date<? "
+                "order by a.id"),
+            {p.first.toString(Qt::ISODate), p.last.addDays(1).toString(Qt::ISODate)}};
         measure(c, "单据查询 (every header)", search,
-                "SELECT id, guid, create_date, bill_no, sign FROM tb_in_out_main WHERE create_date >= '" + day(p.first) +
-                    "' AND create_date < '" + day(p.last.addDays(1)) + "'");
+                "SELECT id, guid, create_date, bill_no, sign FROM tb_in_out_main WHERE create_date >= '" + day(p.first)
+                    + "' AND create_date < '" + day(p.last.addDays(1)) + "'");
     }
 }
 

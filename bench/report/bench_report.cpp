@@ -42,8 +42,8 @@ void build(Report &r)
 // Returns the total in microseconds.
 qint64 run(int records, const QString &dir, bool print = true, qint64 *prepareUs = nullptr)
 {
-    MemorySource goods({QStringLiteral("goods_no"), QStringLiteral("goods_name"), QStringLiteral("spec"),
-                        QStringLiteral("price")});
+    MemorySource goods(
+        {QStringLiteral("goods_no"), QStringLiteral("goods_name"), QStringLiteral("spec"), QStringLiteral("price")});
     for (int i = 1; i <= records; ++i)
         goods.append({QStringLiteral("G%1").arg(i, 6, 10, QLatin1Char('0')), QStringLiteral("货品名称%1").arg(i),
                       QStringLiteral("规格 %1×%2").arg(i % 50).arg(i % 7), i * 1.25});
@@ -58,11 +58,11 @@ qint64 run(int records, const QString &dir, bool print = true, qint64 *prepareUs
     r.exportToPdf(pdf);
     const qint64 total = t.nsecsElapsed() / 1000;
     if (print)
-        std::printf("%6d records: %4d pages, prepare %7.1f ms (%.2f us per record), PDF export %6.1f ms, total %6.1f ms "
-                    "(%.1f us per record), %lld KB\n",
-                    records, int(r.preparedPages().size()), prepared / 1000.0, double(prepared) / records,
-                    (total - prepared) / 1000.0, total / 1000.0, double(total) / records,
-                    QFileInfo(pdf).size() / 1024);
+        std::printf(
+            "%6d records: %4d pages, prepare %7.1f ms (%.2f us per record), PDF export %6.1f ms, total %6.1f ms "
+            "(%.1f us per record), %lld KB\n",
+            records, int(r.preparedPages().size()), prepared / 1000.0, double(prepared) / records,
+            (total - prepared) / 1000.0, total / 1000.0, double(total) / records, QFileInfo(pdf).size() / 1024);
     if (prepareUs)
         *prepareUs = prepared;
     return total;
@@ -80,9 +80,9 @@ int main(int argc, char **argv)
     qint64 smallPrepare = 0, largePrepare = 0;
     const qint64 small = run(1000, dir.path(), true, &smallPrepare);
     const qint64 large = run(10000, dir.path(), true, &largePrepare);
-    std::printf("10,000 records take %.1f times as long as 1,000 (prepare %.1f times; linear: 10); "
-                "target for 10,000: under 2000 ms\n",
-                double(large) / double(qMax<qint64>(small, 1)),
-                double(largePrepare) / double(qMax<qint64>(smallPrepare, 1)));
+    std::printf(
+        "10,000 records take %.1f times as long as 1,000 (prepare %.1f times; linear: 10); "
+        "target for 10,000: under 2000 ms\n",
+        double(large) / double(qMax<qint64>(small, 1)), double(largePrepare) / double(qMax<qint64>(smallPrepare, 1)));
     return 0;
 }

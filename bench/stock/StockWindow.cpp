@@ -18,9 +18,10 @@ namespace bench {
 void stockWindowFigures(db::Connection &c)
 {
     heading("the stock window (货品库存表), 查询 over every goods and warehouse");
-    const QByteArray sql = "select a.*, b.goods_no, b.goods_name, b.model, b.specs, b.unit, c.class_no, c.class_name "
-                           "from temp_store_goods a left join tb_goods b on b.id=a.goods_id "
-                           "left join tb_goods_class c on c.id=b.class_id where a.quantity <> 0";
+    const QByteArray sql =
+        "select a.*, b.goods_no, b.goods_name, b.model, b.specs, b.unit, c.class_no, c.class_name "
+        "from temp_store_goods a left join tb_goods b on b.id=a.goods_id "
+        "left join tb_goods_class c on c.id=b.class_id where a.quantity <> 0";
     const auto floorAll = [&](int) {
         c.exec(QStringLiteral("call sp_store_goods(?,?,?)"), {0, QStringLiteral("0"), 0});
         rawRead(c, sql);

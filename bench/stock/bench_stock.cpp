@@ -25,7 +25,10 @@ using namespace bench;
 
 namespace {
 
-QVariantList period(const QDate &first, const QDate &after) { return {first.toString(Qt::ISODate), after.toString(Qt::ISODate)}; }
+QVariantList period(const QDate &first, const QDate &after)
+{
+    return {first.toString(Qt::ISODate), after.toString(Qt::ISODate)};
+}
 
 // June of the first and of the last year of the fill
 QDate firstJune(const FillOptions &o)
@@ -46,14 +49,18 @@ void run(Database &d, const FillOptions &o)
     db::Connection &c = *conn;
     if (!d.reused())
         fill(c, o);
-    printCount("rows of tb_stock_balance", c.scalar(QStringLiteral("select count(*) from tb_stock_balance")).toLongLong());
+    printCount("rows of tb_stock_balance",
+               c.scalar(QStringLiteral("select count(*) from tb_stock_balance")).toLongLong());
     printCount("rows of tb_stock_day", c.scalar(QStringLiteral("select count(*) from tb_stock_day")).toLongLong());
     printCount("rows of tb_stock_month", c.scalar(QStringLiteral("select count(*) from tb_stock_month")).toLongLong());
     QRandomGenerator rnd(7);
 
     heading("stock on hand of every goods in every warehouse");
-    const double allCall = medianOf(7, [&](int) { c.exec(QStringLiteral("call sp_store_goods(?,?,?)"), {0, QStringLiteral("0"), 0}); });
-    printCount("  rows it leaves in temp_store_goods", c.scalar(QStringLiteral("select count(*) from temp_store_goods")).toLongLong());
+    const double allCall = medianOf(7, [&](int) {
+        c.exec(QStringLiteral("call sp_store_goods(?,?,?)"), {0, QStringLiteral("0"), 0});
+    });
+    printCount("  rows it leaves in temp_store_goods",
+               c.scalar(QStringLiteral("select count(*) from temp_store_goods")).toLongLong());
     const auto [floorRead, all] = alternatingMedians(
         9, [&](int) { rawRead(c, "SELECT id, goods_id, store_id, quantity, amount FROM tb_store_begin"); },
         [&](int) {
@@ -84,16 +91,17 @@ void run(Database &d, const FillOptions &o)
 
     heading("stock check of one document line");
     const double floorKey = medianOf(1001, [&](int) {
-        const QByteArray sql = "SELECT begin_quantity + in_quantity - out_quantity FROM tb_stock_balance WHERE store_id = " +
-                               QByteArray::number(1 + rnd.bounded(10)) + " AND goods_id = " +
-                               QByteArray::number(1 + rnd.bounded(10000));
+        const QByteArray sql =
+            "SELECT begin_quantity + in_quantity - out_quantity FROM tb_stock_balance WHERE store_id = "
+            + QByteArray::number(1 + rnd.bounded(10)) + " AND goods_id = " + QByteArray::number(1 + rnd.bounded(10000));
         rawRead(c, sql);
     });
     print("floor: one primary-key read, raw", floorKey);
     const double check = medianOf(1001, [&](int) {
         const int store = 1 + rnd.bounded(10), goods = 1 + rnd.bounded(10000);
         c.exec(QStringLiteral("call sp_store_goods(%1,0,%2)").arg(store).arg(goods));
-        c.query(QStringLiteral("select * from  temp_store_goods where store_id=%1 and goods_id=%2").arg(store).arg(goods));
+        c.query(
+            QStringLiteral("select * from  temp_store_goods where store_id=%1 and goods_id=%2").arg(store).arg(goods));
     });
     printAgainst("sp_store_goods(store,0,goods) + read of its row (the save's check)", check, floorKey, "< 1 ms");
     const double one = medianOf(1001, [&](int) {
@@ -106,19 +114,23 @@ void run(Database &d, const FillOptions &o)
     const auto floorMonth = [&](const QDate &june) {
         return medianOf(5, [&](int) {
             for (const QDate &m : {june, june.addMonths(1)})
-                rawRead(c, "SELECT goods_id, in_quantity, in_amount, out_quantity, out_amount FROM tb_stock_month WHERE month = '" +
-                               m.toString(Qt::ISODate).toLatin1() + "'");
+                rawRead(c,
+                        "SELECT goods_id, in_quantity, in_amount, out_quantity, out_amount FROM tb_stock_month WHERE "
+                        "month = '"
+                            + m.toString(Qt::ISODate).toLatin1() + "'");
         });
     };
     const auto hz = [&](const QDate &june) {
         return medianOf(5, [&](int) {
-            c.exec(QStringLiteral("call sp_store_hz(?,?,?,?,?)"), period(june, june.addMonths(1)) << 0 << QStringLiteral("0") << 0);
+            c.exec(QStringLiteral("call sp_store_hz(?,?,?,?,?)"), period(june, june.addMonths(1))
+                                                                      << 0 << QStringLiteral("0") << 0);
             rawRead(c, "select * from temp_store_hz2");
         });
     };
     for (const QDate &june : {j1, j2}) {
         const double f = floorMonth(june);
-        const QByteArray what = "sp_store_hz over " + june.toString(QStringLiteral("yyyy-MM")).toLatin1() + " + raw read of its rows";
+        const QByteArray what = "sp_store_hz over " + june.toString(QStringLiteral("yyyy-MM")).toLatin1()
+                                + " + raw read of its rows";
         printAgainst(what.constData(), hz(june), f, "< 500 ms");
     }
     {
@@ -127,7 +139,8 @@ void run(Database &d, const FillOptions &o)
             c.exec(QStringLiteral("call sp_store_hz(?,?,?,?,?)"), period(mid, end) << 0 << QStringLiteral("0") << 0);
             rawRead(c, "select * from temp_store_hz2");
         });
-        const QByteArray what = "sp_store_hz over " + mid.toString(Qt::ISODate).toLatin1() + " .. " + end.toString(Qt::ISODate).toLatin1();
+        const QByteArray what = "sp_store_hz over " + mid.toString(Qt::ISODate).toLatin1() + " .. "
+                                + end.toString(Qt::ISODate).toLatin1();
         printAgainst(what.constData(), ms, floorMonth(j2), "< 500 ms");
     }
     std::printf("  floor: raw read of the month rows at the period's first day and the day after it\n");
@@ -135,17 +148,21 @@ void run(Database &d, const FillOptions &o)
     heading("movements of one goods in a month, every warehouse");
     for (const QDate &june : {j1, j2}) {
         const double f = medianOf(51, [&](int) {
-            rawRead(c, "SELECT d.id, d.quantity, d.amount, h.bill_no FROM tb_in_out_detail d JOIN tb_in_out_main h ON h.guid = d.guid "
-                       "WHERE d.goods_id = " + QByteArray::number(1 + rnd.bounded(10000)) + " AND d.create_date >= '" +
-                           june.toString(Qt::ISODate).toLatin1() + "' AND d.create_date < '" +
-                           june.addMonths(1).toString(Qt::ISODate).toLatin1() + "'");
+            rawRead(c,
+                    "SELECT d.id, d.quantity, d.amount, h.bill_no FROM tb_in_out_detail d JOIN tb_in_out_main h ON "
+                    "h.guid = d.guid "
+                    "WHERE d.goods_id = "
+                        + QByteArray::number(1 + rnd.bounded(10000)) + " AND d.create_date >= '"
+                        + june.toString(Qt::ISODate).toLatin1() + "' AND d.create_date < '"
+                        + june.addMonths(1).toString(Qt::ISODate).toLatin1() + "'");
         });
         const double ms = medianOf(51, [&](int) {
             c.exec(QStringLiteral("call sp_store_mx(?,?,?,?,?)"),
                    period(june, june.addMonths(1)) << 0 << QStringLiteral("0") << 1 + rnd.bounded(10000));
             rawRead(c, "select * from tb_store_mx");
         });
-        const QByteArray what = "sp_store_mx over " + june.toString(QStringLiteral("yyyy-MM")).toLatin1() + ", one goods + raw read";
+        const QByteArray what = "sp_store_mx over " + june.toString(QStringLiteral("yyyy-MM")).toLatin1()
+                                + ", one goods + raw read";
         printAgainst(what.constData(), ms, f, "< 10 ms");
     }
     std::printf("  floor: raw read of that goods' lines of the month with their headers\n");

@@ -18,8 +18,7 @@
 
 namespace db {
 
-Error::Error(const QString &text, int code)
-    : std::runtime_error(text.toStdString()), m_text(text), m_code(code) {}
+Error::Error(const QString &text, int code) : std::runtime_error(text.toStdString()), m_text(text), m_code(code) {}
 
 bool Error::duplicateKey() const { return m_code == 1062; }  // ER_DUP_ENTRY
 
@@ -34,8 +33,7 @@ bool Error::connectionLost() const
     case 4031:  // ER_CLIENT_INTERACTION_TIMEOUT
     case 1047:  // ER_UNKNOWN_COM_ERROR: a cluster node that is not ready for use
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -74,33 +72,25 @@ QMetaType::Type metaTypeOf(const MYSQL_FIELD &f)
     case MYSQL_TYPE_INT24:
     case MYSQL_TYPE_LONGLONG:
     case MYSQL_TYPE_YEAR:
-        return (f.flags & UNSIGNED_FLAG) && f.type == MYSQL_TYPE_LONGLONG ? QMetaType::ULongLong
-                                                                           : QMetaType::LongLong;
-    case MYSQL_TYPE_BIT:
-        return QMetaType::ULongLong;
+        return (f.flags & UNSIGNED_FLAG) && f.type == MYSQL_TYPE_LONGLONG ? QMetaType::ULongLong : QMetaType::LongLong;
+    case MYSQL_TYPE_BIT: return QMetaType::ULongLong;
     case MYSQL_TYPE_FLOAT:
     case MYSQL_TYPE_DOUBLE:
     case MYSQL_TYPE_DECIMAL:
-    case MYSQL_TYPE_NEWDECIMAL:
-        return QMetaType::Double;
+    case MYSQL_TYPE_NEWDECIMAL: return QMetaType::Double;
     case MYSQL_TYPE_DATE:
-    case MYSQL_TYPE_NEWDATE:
-        return QMetaType::QDate;
+    case MYSQL_TYPE_NEWDATE: return QMetaType::QDate;
     case MYSQL_TYPE_DATETIME:
-    case MYSQL_TYPE_TIMESTAMP:
-        return QMetaType::QDateTime;
-    case MYSQL_TYPE_TIME:
-        return QMetaType::QTime;
+    case MYSQL_TYPE_TIMESTAMP: return QMetaType::QDateTime;
+    case MYSQL_TYPE_TIME: return QMetaType::QTime;
     case MYSQL_TYPE_TINY_BLOB:
     case MYSQL_TYPE_MEDIUM_BLOB:
     case MYSQL_TYPE_LONG_BLOB:
     case MYSQL_TYPE_BLOB:
     case MYSQL_TYPE_STRING:
     case MYSQL_TYPE_VAR_STRING:
-    case MYSQL_TYPE_VARCHAR:
-        return f.charsetnr == 63 ? QMetaType::QByteArray : QMetaType::QString;
-    default:
-        return QMetaType::QString;
+    case MYSQL_TYPE_VARCHAR: return f.charsetnr == 63 ? QMetaType::QByteArray : QMetaType::QString;
+    default: return QMetaType::QString;
     }
 }
 
@@ -164,8 +154,7 @@ QVariant fromText(const Column &c, const char *data, unsigned long len)
     if (!data)
         return QVariant(QMetaType(c.metaType));
     switch (c.metaType) {
-    case QMetaType::LongLong:
-        return QByteArray::fromRawData(data, int(len)).toLongLong();
+    case QMetaType::LongLong: return QByteArray::fromRawData(data, int(len)).toLongLong();
     case QMetaType::ULongLong:
         if (c.type == MYSQL_TYPE_BIT) {
             quint64 v = 0;
@@ -174,8 +163,7 @@ QVariant fromText(const Column &c, const char *data, unsigned long len)
             return v;
         }
         return QByteArray::fromRawData(data, int(len)).toULongLong();
-    case QMetaType::Double:
-        return QByteArray::fromRawData(data, int(len)).toDouble();
+    case QMetaType::Double: return QByteArray::fromRawData(data, int(len)).toDouble();
     case QMetaType::QDate: {
         const QDate d = len >= 10 ? QDate(digits(data, 4), digits(data + 5, 2), digits(data + 8, 2)) : QDate();
         return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate));
@@ -189,26 +177,19 @@ QVariant fromText(const Column &c, const char *data, unsigned long len)
     case QMetaType::QTime:
         return len >= 8 ? QVariant(QTime(digits(data, 2), digits(data + 3, 2), digits(data + 6, 2)))
                         : QVariant(QMetaType(QMetaType::QTime));
-    case QMetaType::QByteArray:
-        return QByteArray(data, int(len));
-    default:
-        return QString::fromUtf8(data, int(len));
+    case QMetaType::QByteArray: return QByteArray(data, int(len));
+    default: return QString::fromUtf8(data, int(len));
     }
 }
 
 QByteArray paramText(const QVariant &v)
 {
     switch (v.typeId()) {
-    case QMetaType::QDate:
-        return v.toDate().toString(QStringLiteral("yyyy-MM-dd")).toLatin1();
-    case QMetaType::QDateTime:
-        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1();
-    case QMetaType::QTime:
-        return v.toTime().toString(QStringLiteral("HH:mm:ss")).toLatin1();
-    case QMetaType::QByteArray:
-        return v.toByteArray();
-    default:
-        return v.toString().toUtf8();
+    case QMetaType::QDate: return v.toDate().toString(QStringLiteral("yyyy-MM-dd")).toLatin1();
+    case QMetaType::QDateTime: return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1();
+    case QMetaType::QTime: return v.toTime().toString(QStringLiteral("HH:mm:ss")).toLatin1();
+    case QMetaType::QByteArray: return v.toByteArray();
+    default: return v.toString().toUtf8();
     }
 }
 
@@ -339,7 +320,8 @@ st_mysql *Connection::connectTo(const ServerAddress &a, bool needReady)
     }
     if (!mysql_real_connect(m, a.host.isEmpty() ? nullptr : host.constData(), user.constData(), pw.constData(),
                             o.database.isEmpty() ? nullptr : dbn.constData(), unsigned(a.port),
-                            o.socket.isEmpty() ? nullptr : sock.constData(), CLIENT_MULTI_RESULTS | CLIENT_FOUND_ROWS)) {
+                            o.socket.isEmpty() ? nullptr : sock.constData(),
+                            CLIENT_MULTI_RESULTS | CLIENT_FOUND_ROWS)) {
         const QString text = QString::fromUtf8(mysql_error(m));
         const int code = int(mysql_errno(m));
         mysql_close(m);
@@ -365,10 +347,7 @@ void Connection::close()
     m_maxPacket = 0;
 }
 
-void Connection::fail()
-{
-    raise(Error(QString::fromUtf8(mysql_error(m_mysql)), int(mysql_errno(m_mysql))));
-}
+void Connection::fail() { raise(Error(QString::fromUtf8(mysql_error(m_mysql)), int(mysql_errno(m_mysql)))); }
 
 void Connection::raise(const Error &e)
 {
@@ -662,7 +641,8 @@ struct ResultBinds {
             if (c.metaType == QMetaType::LongLong && c.type != MYSQL_TYPE_BIT) {
                 b.buffer_type = MYSQL_TYPE_LONGLONG;
                 b.buffer = &ivals[i];
-            } else if (c.metaType == QMetaType::Double && c.type != MYSQL_TYPE_NEWDECIMAL && c.type != MYSQL_TYPE_DECIMAL) {
+            } else if (c.metaType == QMetaType::Double && c.type != MYSQL_TYPE_NEWDECIMAL
+                       && c.type != MYSQL_TYPE_DECIMAL) {
                 b.buffer_type = MYSQL_TYPE_DOUBLE;
                 b.buffer = &dvals[i];
             } else if (c.metaType == QMetaType::QDate || c.metaType == QMetaType::QDateTime
@@ -692,12 +672,8 @@ struct ResultBinds {
                 continue;
             }
             switch (rb[size_t(i)].buffer_type) {
-            case MYSQL_TYPE_LONGLONG:
-                r[i] = ivals[size_t(i)];
-                break;
-            case MYSQL_TYPE_DOUBLE:
-                r[i] = dvals[size_t(i)];
-                break;
+            case MYSQL_TYPE_LONGLONG: r[i] = ivals[size_t(i)]; break;
+            case MYSQL_TYPE_DOUBLE: r[i] = dvals[size_t(i)]; break;
             case MYSQL_TYPE_DATETIME: {
                 const MYSQL_TIME &t = tvals[size_t(i)];
                 if (c.metaType == QMetaType::QDate)
@@ -784,9 +760,8 @@ Result Connection::runPrepared(const QByteArray &sql, const QVariantList &params
         fail();
     auto stmtFail = [&]() {
         const int code = int(mysql_stmt_errno(stmt.get()));
-        const Error e(code == CR_INVALID_PARAMETER_NO
-                          ? QStringLiteral("参数个数不符: 给出 %1").arg(params.size())
-                          : QString::fromUtf8(mysql_stmt_error(stmt.get())),
+        const Error e(code == CR_INVALID_PARAMETER_NO ? QStringLiteral("参数个数不符: 给出 %1").arg(params.size())
+                                                      : QString::fromUtf8(mysql_stmt_error(stmt.get())),
                       code);
         stmt.reset();
         raise(e);

@@ -23,9 +23,10 @@ public:
     enum : int {
         TransactionRolledBack = -2,  // a statement in a transaction that an inner failure or a lost connection ended
         PacketTooLarge = -3,         // a statement larger than the server accepts, refused before sending
-        LostInTransaction = -4,      // the connection was found broken in an open transaction: the server rolled it back
+        LostInTransaction = -4,  // the connection was found broken in an open transaction: the server rolled it back
         CommitUnknown = -5,
-        RowGone = -6,                // an update or delete of a row by its key found no row          // COMMIT went out, its answer was lost and whether it is stored could not be asked
+        RowGone = -6,  // an update or delete of a row by its key found no row          // COMMIT went out, its answer
+                       // was lost and whether it is stored could not be asked
     };
     Error(const QString &text, int code = 0);
     QString text() const { return m_text; }
@@ -57,7 +58,7 @@ struct Column {
     int decimals = 0;
     unsigned flags = 0;
     unsigned long length = 0;
-    int charLength = 0;  // the longest text the column holds, in characters; 0: no text column
+    int charLength = 0;    // the longest text the column holds, in characters; 0: no text column
     double maxNumber = 0;  // decimal or integer column: its values, rounded to `decimals`, stay below this; 0: other
     QMetaType::Type metaType = QMetaType::QString;
     bool primaryKey() const;
@@ -146,7 +147,8 @@ public:
     Result query(const QString &sql, const QVariantList &params = {});
     // Opens a query as a server-side cursor that sends setSize rows per round; nullptr when the
     // statement gives no result set (then run it with query()).
-    std::unique_ptr<Cursor> openCursor(const QString &sql, const QVariantList &params = {}, unsigned long setSize = 5000);
+    std::unique_ptr<Cursor> openCursor(const QString &sql, const QVariantList &params = {},
+                                       unsigned long setSize = 5000);
     // First column of the first row, or an invalid QVariant when there is no row.
     QVariant scalar(const QString &sql, const QVariantList &params = {});
     // call proc(in..., @out...) and returns the OUT values in order.

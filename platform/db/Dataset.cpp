@@ -329,9 +329,15 @@ Field &Dataset::addField(const QString &name)
     return *m_fields.back();
 }
 
-void Dataset::addCalculatedField(const QString &name, QMetaType::Type type) { addExtraField(name, type, Field::Calculated); }
+void Dataset::addCalculatedField(const QString &name, QMetaType::Type type)
+{
+    addExtraField(name, type, Field::Calculated);
+}
 
-void Dataset::addInMemoryField(const QString &name, QMetaType::Type type) { addExtraField(name, type, Field::InMemory); }
+void Dataset::addInMemoryField(const QString &name, QMetaType::Type type)
+{
+    addExtraField(name, type, Field::InMemory);
+}
 
 void Dataset::addExtraField(const QString &name, QMetaType::Type type, int kind)
 {

@@ -65,13 +65,13 @@ public:
     // The same for any row (grids).
     QString displayText(const QVariant &v) const;
 
-    int decimals = -1;            // display decimals of a number, -1: as stored
-    int maxChars = 0;             // the longest text its table column holds (0: no limit known)
-    double maxNumber = 0;         // its table column's magnitudes, rounded to numberScale, stay below this (0: no limit)
-    int numberScale = 0;          // decimals of that column
-    bool readOnly = false;        // refused by setValue from editors (grid checks it)
-    bool writable() const;        // column of the update table that a post writes
-    QString originName;           // column name in the update table (empty: not a table column)
+    int decimals = -1;      // display decimals of a number, -1: as stored
+    int maxChars = 0;       // the longest text its table column holds (0: no limit known)
+    double maxNumber = 0;   // its table column's magnitudes, rounded to numberScale, stay below this (0: no limit)
+    int numberScale = 0;    // decimals of that column
+    bool readOnly = false;  // refused by setValue from editors (grid checks it)
+    bool writable() const;  // column of the update table that a post writes
+    QString originName;     // column name in the update table (empty: not a table column)
     const QString &originTable() const { return m_originTable; }
 
     std::function<QVariant(const QVariant &)> OnNormalize;  // the value set, as the field holds it (e.g. rounded)
@@ -143,18 +143,18 @@ public:
     void checkBrowseMode();
 
     // Editing.
-    void append();  // new row at the end, state Insert, OnNewRecord runs
-    void insert();  // new row before the current one
-    void edit();    // state Edit; BeforeEdit may refuse (on an empty set: append)
-    void post();    // BeforePost, write (immediate mode) or log (cached), AfterPost
-    void cancel();  // drops the edit buffer (a new row disappears)
-    void remove();  // BeforeDelete, delete (or log), AfterDelete; on a new row: cancel
+    void append();                                // new row at the end, state Insert, OnNewRecord runs
+    void insert();                                // new row before the current one
+    void edit();                                  // state Edit; BeforeEdit may refuse (on an empty set: append)
+    void post();                                  // BeforePost, write (immediate mode) or log (cached), AfterPost
+    void cancel();                                // drops the edit buffer (a new row disappears)
+    void remove();                                // BeforeDelete, delete (or log), AfterDelete; on a new row: cancel
     bool modified() const { return m_modified; }  // edit buffer changed since edit/append
 
     // Fields.
     int fieldCount() const { return int(m_fields.size()); }
     Field &field(int i) const { return *m_fields.at(size_t(i)); }
-    Field &field(const QString &name) const;    // throws Error when absent
+    Field &field(const QString &name) const;      // throws Error when absent
     Field *findField(const QString &name) const;  // case-insensitive
     Field &operator[](const QString &name) const { return field(name); }
     // Field names written as UTF-8 literals in code: ds["goods_name"].
@@ -199,8 +199,8 @@ public:
     // Value of a data field in the current row as last read from the server: the value before the
     // pending change or edit; NULL for a row not stored yet.
     QVariant oldValue(const QString &name) const;
-    void commitUpdates();   // forgets the log after a successful apply (and commit)
-    void cancelUpdates();   // undoes every logged change in the rows
+    void commitUpdates();  // forgets the log after a successful apply (and commit)
+    void cancelUpdates();  // undoes every logged change in the rows
     bool updatesPending() const;
     int pendingCount() const;  // rows with a logged change
     // The change log for a caller that writes it by other means (a stored procedure, say). One
@@ -246,9 +246,9 @@ public:
 
 signals:
     void stateChanged(db::Dataset::State state);
-    void reset();                    // opened, closed, refreshed: everything may differ
-    void currentChanged(int row);    // the current row moved
-    void rowChanged(int row);        // values of one row changed (edit buffer, post, tick)
+    void reset();                  // opened, closed, refreshed: everything may differ
+    void currentChanged(int row);  // the current row moved
+    void rowChanged(int row);      // values of one row changed (edit buffer, post, tick)
     void rowInserted(int row);
     void rowRemoved(int row);
     void rowsAppended(int first, int count);  // a further set of rows arrived from the server

@@ -246,10 +246,14 @@ void Dataset::checkTextLengths() const
         if (v.typeId() != QMetaType::QString)
             continue;
         const QString text = v.toString();
-        const qsizetype chars = text.size() - std::count_if(text.begin(), text.end(), [](QChar c) { return c.isLowSurrogate(); });
+        const qsizetype chars = text.size()
+                                - std::count_if(text.begin(), text.end(), [](QChar c) { return c.isLowSurrogate(); });
         if (chars > f->maxChars) {
             const QString shown = chars > 12 ? text.left(10) + QStringLiteral("…") : text;
-            throw Error(QStringLiteral("“%1”太长：最多%2个字符，现有%3个字符，请修改后再保存!").arg(shown).arg(f->maxChars).arg(chars));
+            throw Error(QStringLiteral("“%1”太长：最多%2个字符，现有%3个字符，请修改后再保存!")
+                            .arg(shown)
+                            .arg(f->maxChars)
+                            .arg(chars));
         }
     }
 }

@@ -18,20 +18,20 @@ struct Dataset::Change {
 
 struct Dataset::Impl {
     QVector<Column> columns;
-    QVector<QVector<QVariant>> rows;        // the Result's rows, kept as they came
-    std::vector<QVector<QVariant>> extra;   // one column per calculated / in-memory field
-    QVector<QVariant> saved;                // the current row as it was when Edit began
+    QVector<QVector<QVariant>> rows;       // the Result's rows, kept as they came
+    std::vector<QVector<QVariant>> extra;  // one column per calculated / in-memory field
+    QVector<QVariant> saved;               // the current row as it was when Edit began
     std::vector<Change> log;
-    int calcRow = -1;                       // row whose calculated fields are being set
-    bool quiet = false;                     // no per-row signals (a reset follows)
+    int calcRow = -1;    // row whose calculated fields are being set
+    bool quiet = false;  // no per-row signals (a reset follows)
     bool inNewRecord = false;
     bool updateExplicit = false, keyExplicit = false;
-    QString updateAlias;                    // table alias of the update table in the query
+    QString updateAlias;  // table alias of the update table in the query
     QString masterField, detailField;
     QVariant lastMasterValue;
-    bool followed = false;                  // lastMasterValue holds the value the rows were read for
+    bool followed = false;  // lastMasterValue holds the value the rows were read for
     std::vector<Dataset *> details;
-    std::unique_ptr<Cursor> cursor;         // the rest of the rows, while the server has more
+    std::unique_ptr<Cursor> cursor;  // the rest of the rows, while the server has more
 
     int columnCount() const { return columns.size(); }
     int findChange(int row) const

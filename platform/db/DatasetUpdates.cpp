@@ -114,7 +114,9 @@ void Dataset::runInsertRows(const std::vector<int> &rows, const QVector<int> &co
         return;
     if (r.rowCount() != int(rows.size()))
         throw Error(QStringLiteral("无法保存: 表 %1 写入 %2 行, 服务器返回 %3 个主键")
-                        .arg(m_updateTable).arg(rows.size()).arg(r.rowCount()));
+                        .arg(m_updateTable)
+                        .arg(rows.size())
+                        .arg(r.rowCount()));
     for (size_t j = 0; j < rows.size(); ++j)
         d->rows[rows[j]][k] = convertValue(r.value(int(j), 0), m_fields[size_t(k)]->m_type, m_keyField);
 }
@@ -219,8 +221,8 @@ void Dataset::logRemove(const QVector<QVariant> &original)
 
 namespace {
 constexpr size_t kRowsPerInsert = 1000;
-constexpr int kParamsPerInsert = 65535;        // the protocol's limit of placeholders
-constexpr qint64 kBytesPerInsert = 1 << 20;    // far below any server's packet limit
+constexpr int kParamsPerInsert = 65535;      // the protocol's limit of placeholders
+constexpr qint64 kBytesPerInsert = 1 << 20;  // far below any server's packet limit
 
 qint64 valueBytes(const QVariant &v)
 {
@@ -326,12 +328,8 @@ int Dataset::applyUpdates()
                 }
                 break;
             }
-            case Change::Modify:
-                runUpdate(d->rows[c.row], c.original);
-                break;
-            case Change::Delete:
-                runDelete(c.original);
-                break;
+            case Change::Modify: runUpdate(d->rows[c.row], c.original); break;
+            case Change::Delete: runDelete(c.original); break;
             }
         }
         own->commit();
@@ -363,15 +361,9 @@ void Dataset::cancelUpdates()
         Change c = std::move(d->log.back());
         d->log.pop_back();
         switch (c.kind) {
-        case Change::Insert:
-            removeRowAt(c.row);
-            break;
-        case Change::Modify:
-            d->rows[c.row] = c.original;
-            break;
-        case Change::Delete:
-            insertRowAt(qBound(0, c.row, loadedCount()), c.original);
-            break;
+        case Change::Insert: removeRowAt(c.row); break;
+        case Change::Modify: d->rows[c.row] = c.original; break;
+        case Change::Delete: insertRowAt(qBound(0, c.row, loadedCount()), c.original); break;
         }
     }
     d->quiet = false;
@@ -422,7 +414,7 @@ std::vector<Dataset::PendingChange> Dataset::pendingChanges()
     out.reserve(d->log.size());
     for (const Change &c : d->log) {
         PendingChange p;
-        p.kind = c.kind == Change::Insert ? PendingChange::Insert
+        p.kind = c.kind == Change::Insert   ? PendingChange::Insert
                  : c.kind == Change::Modify ? PendingChange::Modify
                                             : PendingChange::Delete;
         if (c.kind != Change::Insert) {
@@ -447,7 +439,9 @@ void Dataset::markApplied(const QVariantList &insertKeys)
             inserts.push_back(i);
     if (inserts.size() != size_t(insertKeys.size()))
         throw Error(QStringLiteral("无法保存: 表 %1 写入 %2 行, 服务器返回 %3 个主键")
-                        .arg(m_updateTable).arg(inserts.size()).arg(insertKeys.size()));
+                        .arg(m_updateTable)
+                        .arg(inserts.size())
+                        .arg(insertKeys.size()));
     const int k = keyIndex();
     if (inserts.empty())
         return;

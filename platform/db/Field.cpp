@@ -30,17 +30,12 @@ QDateTime dateTimeFromText(const QString &s)
 QString textOf(const QVariant &v)
 {
     switch (v.typeId()) {
-    case QMetaType::QDate:
-        return v.toDate().toString(kDateFormat);
-    case QMetaType::QDateTime:
-        return v.toDateTime().toString(kDateTimeFormat);
-    case QMetaType::QTime:
-        return v.toTime().toString(QStringLiteral("HH:mm:ss"));
+    case QMetaType::QDate: return v.toDate().toString(kDateFormat);
+    case QMetaType::QDateTime: return v.toDateTime().toString(kDateTimeFormat);
+    case QMetaType::QTime: return v.toTime().toString(QStringLiteral("HH:mm:ss"));
     case QMetaType::Double:
-    case QMetaType::Float:
-        return QString::number(v.toDouble(), 'g', 15);
-    default:
-        return v.toString();
+    case QMetaType::Float: return QString::number(v.toDouble(), 'g', 15);
+    default: return v.toString();
     }
 }
 
@@ -113,10 +108,8 @@ QVariant convertValue(const QVariant &v, QMetaType::Type type, const QString &fi
             badValue(v, fieldName);
         return t;
     }
-    case QMetaType::QString:
-        return textOf(v);
-    case QMetaType::QByteArray:
-        return text ? v.toString().toUtf8() : v.toByteArray();
+    case QMetaType::QString: return textOf(v);
+    case QMetaType::QByteArray: return text ? v.toString().toUtf8() : v.toByteArray();
     case QMetaType::Bool:
         if (text) {
             const QString s = v.toString().trimmed().toLower();
@@ -266,8 +259,7 @@ QString Field::displayText(const QVariant &v) const
         if (decimals >= 0)
             return QString::number(v.toDouble(), 'f', decimals);
         return textOf(v);
-    default:
-        return textOf(v);
+    default: return textOf(v);
     }
 }
 

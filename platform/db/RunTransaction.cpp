@@ -35,7 +35,9 @@ private:
 Error givenUp(const Error &e, int runs)
 {
     if (conflict(e))
-        return Error(QStringLiteral("数据正被其他用户同时修改，已重试 %1 次仍未完成，请稍后再试。\n%2").arg(runs).arg(e.text()),
+        return Error(QStringLiteral("数据正被其他用户同时修改，已重试 %1 次仍未完成，请稍后再试。\n%2")
+                         .arg(runs)
+                         .arg(e.text()),
                      e.code());
     return e;
 }
@@ -72,7 +74,8 @@ void runTransaction(Connection &c, const std::function<void()> &body, const std:
                                 Error::CommitUnknown);
                 }
                 if (!committed)
-                    throw Error(QStringLiteral("与数据库服务器的连接在提交时中断，无法确认是否已保存，请刷新后查看。\n%1")
+                    throw Error(QStringLiteral(
+                                    "与数据库服务器的连接在提交时中断，无法确认是否已保存，请刷新后查看。\n%1")
                                     .arg(e.text()),
                                 Error::CommitUnknown);
                 if (stored)

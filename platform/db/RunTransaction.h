@@ -14,7 +14,7 @@ namespace db {
 bool conflict(const Error &e);
 
 struct RerunPolicy {
-    int attempts = 10;     // runs in all (a cluster refuses many commits of the same goods at once)
+    int attempts = 10;      // runs in all (a cluster refuses many commits of the same goods at once)
     int firstPauseMs = 15;  // before the second run; doubled before each further one up to 32 times, with some jitter
 };
 
@@ -24,7 +24,7 @@ struct RerunPolicy {
 // again) tells whether the transaction is stored: true ends the step as done, false runs it again;
 // without it, or when it cannot be asked, an Error with code Error::CommitUnknown goes on.
 // Inside an open transaction body joins it and runs once: the outermost step runs again.
-void runTransaction(Connection &c, const std::function<void()> &body,
-                    const std::function<bool()> &committed = {}, const RerunPolicy &policy = {});
+void runTransaction(Connection &c, const std::function<void()> &body, const std::function<bool()> &committed = {},
+                    const RerunPolicy &policy = {});
 
 }  // namespace db

@@ -4,4 +4,4 @@
 namespace os {
 // Folder of the running program, ending with a separator.
 QString appPath();
-}
+}  // namespace os

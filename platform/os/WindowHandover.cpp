@@ -49,10 +49,7 @@ bool peerIsSameUser(QLocalSocket *socket)
 }
 }  // namespace
 
-QString windowTextSocketName(const QString &windowText)
-{
-    return windowText + QLatin1Char('-') + userId();
-}
+QString windowTextSocketName(const QString &windowText) { return windowText + QLatin1Char('-') + userId(); }
 
 WindowTextListener::WindowTextListener(const QString &windowText, QObject *parent)
     : QObject(parent), m_name(windowTextSocketName(windowText))

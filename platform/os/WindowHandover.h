@@ -10,8 +10,7 @@ namespace os {
 
 // Listens as a per-user local socket named after a window text (name = text + "-" + user id);
 // emits closeRequested when a peer of the same user asks.
-class WindowTextListener : public QObject
-{
+class WindowTextListener : public QObject {
     Q_OBJECT
 public:
     explicit WindowTextListener(const QString &windowText, QObject *parent = nullptr);

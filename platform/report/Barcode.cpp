@@ -27,10 +27,7 @@ struct SymbolDeleter {
 
 }  // namespace
 
-bool barcodeKnown(const QString &barType)
-{
-    return symbology(barType) != 0;
-}
+bool barcodeKnown(const QString &barType) { return symbology(barType) != 0; }
 
 bool paintBarcode(QPainter &p, const QRectF &rect, const QString &barType, const QString &data, bool showText,
                   QString *error)

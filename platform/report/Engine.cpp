@@ -215,7 +215,8 @@ void Engine::place(CompiledBand &band, bool mayBreak)
     }
     units += 1 + qint64(band.objects.size());
     if (units > MaxUnits)
-        throw Error(QStringLiteral("报表内容超过 %1 个对象，已停止准备。请缩小打印范围或检查模板的数据带。").arg(MaxUnits));
+        throw Error(
+            QStringLiteral("报表内容超过 %1 个对象，已停止准备。请缩小打印范围或检查模板的数据带。").arg(MaxUnits));
     PreparedPage &out = pages.last();
     const double x0 = page->leftMargin * pixelsPerMm + band.band->left;
     for (const auto &co : band.objects) {
@@ -239,7 +240,8 @@ void Engine::runData(CompiledBand &band)
     DataSource *src = band.source;
     const int current = src->currentRecord();
     std::vector<int> records;
-    const bool all = band.band->kind == BandKind::DetailData || r.m_dataSets.value(band.dataSet).range == Range::AllRecords;
+    const bool all = band.band->kind == BandKind::DetailData
+                     || r.m_dataSets.value(band.dataSet).range == Range::AllRecords;
     if (all) {
         for (int i = 0, n = src->recordCount(); i < n; ++i)
             records.push_back(i);
@@ -280,10 +282,22 @@ void Engine::runPage(const Page &p)
     header = footer = nullptr;
     for (auto &b : bands) {
         switch (b.band->kind) {
-        case BandKind::ReportTitle: if (!title) title = &b; break;
-        case BandKind::PageHeader: if (!header) header = &b; break;
-        case BandKind::PageFooter: if (!footer) footer = &b; break;
-        case BandKind::ReportSummary: if (!summary) summary = &b; break;
+        case BandKind::ReportTitle:
+            if (!title)
+                title = &b;
+            break;
+        case BandKind::PageHeader:
+            if (!header)
+                header = &b;
+            break;
+        case BandKind::PageFooter:
+            if (!footer)
+                footer = &b;
+            break;
+        case BandKind::ReportSummary:
+            if (!summary)
+                summary = &b;
+            break;
         case BandKind::MasterData: masters.push_back(&b); break;
         case BandKind::DetailData:
             // a detail band belongs to the nearest master above it

@@ -38,10 +38,7 @@ bool boolean(const XmlNode &n, const QString &name, bool fallback)
     return v == QLatin1String("true") || v == QLatin1String("1");
 }
 
-QString numText(double v)
-{
-    return QString::number(v, 'g', 12);
-}
+QString numText(double v) { return QString::number(v, 'g', 12); }
 
 void put(XmlNode &n, const QString &name, const QString &value, bool omit)
 {

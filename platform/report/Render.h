@@ -13,8 +13,8 @@ void paintPage(QPainter &painter, const PreparedPage &page);
 void paintObject(QPainter &painter, const PreparedObject &object);
 
 // Barcodes through zint; false with the reason when the data cannot be encoded in that type.
-bool paintBarcode(QPainter &painter, const QRectF &rect, const QString &barType, const QString &data,
-                  bool showText, QString *error = nullptr);
+bool paintBarcode(QPainter &painter, const QRectF &rect, const QString &barType, const QString &data, bool showText,
+                  QString *error = nullptr);
 bool barcodeKnown(const QString &barType);
 
 // Picture data as stored in templates: a class name, then the image file's bytes.

@@ -51,10 +51,7 @@ QList<PreparedObject> PreparedPage::named(const QString &name) const
     return out;
 }
 
-Report::Report()
-{
-    m_template.clear();
-}
+Report::Report() { m_template.clear(); }
 
 void Report::loadFromBytes(const QByteArray &bytes)
 {
@@ -71,10 +68,7 @@ void Report::loadFromFile(const QString &path)
     m_fileName = path;
 }
 
-QByteArray Report::saveToBytes() const
-{
-    return writeXml(templateToXml(m_template));
-}
+QByteArray Report::saveToBytes() const { return writeXml(templateToXml(m_template)); }
 
 void Report::saveToFile(const QString &path)
 {
@@ -102,8 +96,8 @@ Page &Report::addPage()
 
 Band &Report::addBand(Page &page, BandKind kind, double top, double height, const QString &dataSetName)
 {
-    static const char *prefixes[] = {"ReportTitle", "PageHeader", "MasterData", "DetailData",
-                                     "PageFooter", "ReportSummary", "Band"};
+    static const char *prefixes[] = {"ReportTitle", "PageHeader",    "MasterData", "DetailData",
+                                     "PageFooter",  "ReportSummary", "Band"};
     Band b;
     b.kind = kind;
     b.name = m_template.uniqueName(QLatin1String(prefixes[int(kind)]));
@@ -155,8 +149,8 @@ ReportObject &Report::addPicture(Band &band, double left, double top, double wid
 ReportObject &Report::addBarcode(Band &band, double left, double top, double width, double height,
                                  const QString &barType)
 {
-    ReportObject &o =
-        addObject(m_template, band, ObjectKind::Barcode, QStringLiteral("BarCode"), left, top, width, height);
+    ReportObject &o = addObject(m_template, band, ObjectKind::Barcode, QStringLiteral("BarCode"), left, top, width,
+                                height);
     o.barType = barType;
     return o;
 }
@@ -181,10 +175,7 @@ void Report::unregisterDataSet(const QString &userName)
     m_order.removeAll(userName);
 }
 
-DataSource *Report::dataSet(const QString &userName) const
-{
-    return m_dataSets.value(userName).source;
-}
+DataSource *Report::dataSet(const QString &userName) const { return m_dataSets.value(userName).source; }
 
 void Report::prepare()
 {

@@ -108,8 +108,8 @@ private:
     }
     static bool nameChar(char c)
     {
-        return c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '=' && c != '>' && c != '/' && c != '<' &&
-               c != '"' && c != '\'';
+        return c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '=' && c != '>' && c != '/' && c != '<'
+               && c != '"' && c != '\'';
     }
     QByteArray name()
     {

@@ -197,8 +197,8 @@ void DesignerDialog::done(int result)
 {
     if (m_modified) {
         if (ui::Prompter::instance().question(this, QStringLiteral("报表设计"),
-                                              QStringLiteral("报表已修改，是否保存？")) &&
-            !save())
+                                              QStringLiteral("报表已修改，是否保存？"))
+            && !save())
             return;
         m_modified = false;
     }

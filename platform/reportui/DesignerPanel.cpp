@@ -99,8 +99,8 @@ DesignerPanel::DesignerPanel(Report &report, DesignCanvas *canvas, QWidget *pare
     font->addWidget(chkFrameTop, 2, 2);
     font->addWidget(chkFrameBottom, 2, 3);
     cbHAlign = named(new QComboBox(grpText), "cbHAlign");
-    cbHAlign->addItems({QStringLiteral("左对齐"), QStringLiteral("居中"), QStringLiteral("右对齐"),
-                        QStringLiteral("两端对齐")});
+    cbHAlign->addItems(
+        {QStringLiteral("左对齐"), QStringLiteral("居中"), QStringLiteral("右对齐"), QStringLiteral("两端对齐")});
     cbVAlign = named(new QComboBox(grpText), "cbVAlign");
     cbVAlign->addItems({QStringLiteral("顶端"), QStringLiteral("垂直居中"), QStringLiteral("底端")});
     font->addWidget(cbHAlign, 3, 0, 1, 2);
@@ -317,7 +317,8 @@ void DesignerPanel::loadPicture()
         return;
     QImage img(f.path);
     if (img.isNull()) {
-        ui::Prompter::instance().warning(this, QStringLiteral("载入图片"), QStringLiteral("无法读取图片 %1").arg(f.path));
+        ui::Prompter::instance().warning(this, QStringLiteral("载入图片"),
+                                         QStringLiteral("无法读取图片 %1").arg(f.path));
         return;
     }
     o->picture = encodePicture(img);

@@ -24,7 +24,7 @@ class DesignerPanel : public QWidget {
     Q_OBJECT
 public:
     DesignerPanel(Report &report, DesignCanvas *canvas, QWidget *parent = nullptr);
-    void load();  // shows the canvas's selection
+    void load();                             // shows the canvas's selection
     void insertField(const QString &field);  // `主表."x"` into the text at the cursor
 
 signals:

@@ -17,7 +17,7 @@ struct Paper {
     const char *name;
     double width, height;  // portrait, mm
 };
-const Paper papers[] = {{9, "A4", 210, 297},  {8, "A3", 297, 420},          {11, "A5", 148, 210},
+const Paper papers[] = {{9, "A4", 210, 297},  {8, "A3", 297, 420},         {11, "A5", 148, 210},
                         {13, "B5", 182, 257}, {1, "Letter", 215.9, 279.4}, {256, "自定义", 0, 0}};
 
 QDoubleSpinBox *spin(QWidget *parent, const char *name, double max)

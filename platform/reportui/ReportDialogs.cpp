@@ -63,8 +63,8 @@ bool printReport(Report &report, QWidget *parent)
     QPrinter printer(QPrinter::HighResolution);
     printer.setFullPage(true);
     printer.setFromTo(1, int(report.preparedPages().size()));
-    const bool accepted =
-        DialogHooks::printDialog ? DialogHooks::printDialog(printer, parent) : showPrintDialog(printer, parent);
+    const bool accepted = DialogHooks::printDialog ? DialogHooks::printDialog(printer, parent)
+                                                   : showPrintDialog(printer, parent);
     if (!accepted)
         return false;
     const ui::BusyCursor busy;

@@ -37,10 +37,7 @@ void FieldLink::bind(db::Dataset *ds, const QString &field)
     reload();
 }
 
-db::Field *FieldLink::field() const
-{
-    return m_ds && m_ds->active() ? m_ds->findField(m_field) : nullptr;
-}
+db::Field *FieldLink::field() const { return m_ds && m_ds->active() ? m_ds->findField(m_field) : nullptr; }
 
 namespace {
 bool sameValue(const QVariant &a, const QVariant &b)
@@ -168,8 +165,7 @@ QVariant numberOrText(FieldLink &l, const QString &text, QWidget *owner, bool *o
             return d;
         return qlonglong(d);
     }
-    default:
-        return text;
+    default: return text;
     }
 }
 
@@ -197,7 +193,8 @@ void wireText(QLineEdit *e, FieldLink &link)
 
 }  // namespace
 
-DBLineEdit::DBLineEdit(QWidget *parent) : QLineEdit(parent), m_link(this, [this](const QVariant &v) { setText(textOf(m_link, v)); })
+DBLineEdit::DBLineEdit(QWidget *parent)
+    : QLineEdit(parent), m_link(this, [this](const QVariant &v) { setText(textOf(m_link, v)); })
 {
     wireText(this, m_link);
 }
@@ -224,9 +221,7 @@ DBCalcEdit::DBCalcEdit(QWidget *parent)
 // ---- date
 
 DBDateEdit::DBDateEdit(QWidget *parent)
-    : QDateEdit(parent), m_link(this, [this](const QVariant &v) {
-          setDate(v.isNull() ? minimumDate() : v.toDate());
-      })
+    : QDateEdit(parent), m_link(this, [this](const QVariant &v) { setDate(v.isNull() ? minimumDate() : v.toDate()); })
 {
     setCalendarPopup(true);
     setDisplayFormat(os::shortDateFormat());
@@ -310,12 +305,18 @@ bool commitEditors(QWidget *root)
         ok = g->commitEditor() && ok;
     for (QWidget *w : root->findChildren<QWidget *>()) {
         FieldLink *link = nullptr;
-        if (auto *e = qobject_cast<DBLineEdit *>(w)) link = &e->link();
-        else if (auto *e = qobject_cast<DBButtonEdit *>(w)) link = &e->link();
-        else if (auto *e = qobject_cast<DBCalcEdit *>(w)) link = &e->link();
-        else if (auto *e = qobject_cast<DBDateEdit *>(w)) link = &e->link();
-        else if (auto *e = qobject_cast<DBComboBox *>(w)) link = &e->link();
-        else if (auto *e = qobject_cast<DBSpinEdit *>(w)) link = &e->link();
+        if (auto *e = qobject_cast<DBLineEdit *>(w))
+            link = &e->link();
+        else if (auto *e = qobject_cast<DBButtonEdit *>(w))
+            link = &e->link();
+        else if (auto *e = qobject_cast<DBCalcEdit *>(w))
+            link = &e->link();
+        else if (auto *e = qobject_cast<DBDateEdit *>(w))
+            link = &e->link();
+        else if (auto *e = qobject_cast<DBComboBox *>(w))
+            link = &e->link();
+        else if (auto *e = qobject_cast<DBSpinEdit *>(w))
+            link = &e->link();
         if (!link || !link->dirty)
             continue;
         if (auto *c = qobject_cast<QComboBox *>(w))
@@ -381,9 +382,6 @@ private:
 
 }  // namespace
 
-void installEnterMovesFocus(QWidget *window)
-{
-    qApp->installEventFilter(new EnterFilter(window));
-}
+void installEnterMovesFocus(QWidget *window) { qApp->installEventFilter(new EnterFilter(window)); }
 
 }  // namespace ui

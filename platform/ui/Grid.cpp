@@ -38,7 +38,8 @@ Grid::Grid(QWidget *parent)
     auto *fl = new QHBoxLayout(m_findPanel);
     fl->setContentsMargins(4, 3, 4, 3);
     m_findEdit->setObjectName(QStringLiteral("findEdit"));
-    m_findEdit->setPlaceholderText(widgetText(QStringLiteral("FindPanelPrompt"), QStringLiteral("输入要查找的文本...")));
+    m_findEdit->setPlaceholderText(
+        widgetText(QStringLiteral("FindPanelPrompt"), QStringLiteral("输入要查找的文本...")));
     m_findEdit->setClearButtonEnabled(true);
     fl->addWidget(m_findEdit, 1);
     fl->addWidget(m_findButton);
@@ -47,8 +48,9 @@ Grid::Grid(QWidget *parent)
     m_groupBox->setObjectName(QStringLiteral("groupBox"));
     m_groupBox->setFlat(true);
     m_groupBox->setMinimumHeight(34);
-    m_groupBox->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding-left: 8px; color: #606060;"
-                                             " background: #e8e8e8; border: none; }"));
+    m_groupBox->setStyleSheet(
+        QStringLiteral("QPushButton { text-align: left; padding-left: 8px; color: #606060;"
+                       " background: #e8e8e8; border: none; }"));
     m_groupBox->hide();
     connect(m_groupBox, &QPushButton::clicked, this, [this] {
         if (groupColumn() >= 0)
@@ -319,7 +321,8 @@ void Grid::updateGroupBox()
     if (c >= 0 && c < columnCount())
         m_groupBox->setText(QStringLiteral("【%1】  ✕").arg(column(c).caption));
     else
-        m_groupBox->setText(widgetText(QStringLiteral("GridGroupByBox"), QStringLiteral("拖动列标题到此处以按该列分组")));
+        m_groupBox->setText(
+            widgetText(QStringLiteral("GridGroupByBox"), QStringLiteral("拖动列标题到此处以按该列分组")));
 }
 
 bool Grid::eventFilter(QObject *o, QEvent *e)
@@ -370,7 +373,8 @@ void Grid::bestFit()
         const int pad = column(c).editor == EditorKind::ButtonEdit && !column(c).fieldName.isEmpty() ? 12 + 18 : 12;
         for (int r = 0; r < rows; ++r)
             if (!m_model->isGroupRow(r))
-                w = std::max(w, fm.horizontalAdvance(m_model->data(m_model->index(r, c), Qt::DisplayRole).toString()) + pad);
+                w = std::max(w, fm.horizontalAdvance(m_model->data(m_model->index(r, c), Qt::DisplayRole).toString())
+                                    + pad);
         if (column(c).editor == EditorKind::CheckBox)
             w = std::max(w, 24);
         m_model->column(c).width = std::min(w, 400);
@@ -494,7 +498,8 @@ void Grid::syncCurrent()
     // many rows appended in one step scroll the view once, not once each
     const bool autoScroll = m_view->hasAutoScroll();
     m_view->setAutoScroll(false);
-    m_view->selectionModel()->setCurrentIndex(m_model->index(vr, col), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_view->selectionModel()->setCurrentIndex(m_model->index(vr, col),
+                                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     m_view->setAutoScroll(autoScroll);
     m_syncing = false;
     if (autoScroll && !m_scrollPending) {

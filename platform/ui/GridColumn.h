@@ -14,12 +14,12 @@ enum class EditorKind { Text, CheckBox, ButtonEdit, Calc, Date, Combo, Password,
 enum class FooterKind { None, Sum, Count, Min, Max, Average };
 
 struct GridColumn {
-    QString name;        // component name, the key of the saved layout (falls back to fieldName)
+    QString name;  // component name, the key of the saved layout (falls back to fieldName)
     QString caption;
-    QString fieldName;   // empty: a column without a field (a row button)
+    QString fieldName;  // empty: a column without a field (a row button)
     int width = 80;
     bool visible = true;
-    int tag = 0;         // free tag; printing leaves out the columns tagged 999
+    int tag = 0;  // free tag; printing leaves out the columns tagged 999
     bool readOnly = false;
     EditorKind editor = EditorKind::Text;
     QStringList items;   // combo items
@@ -29,7 +29,7 @@ struct GridColumn {
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     bool exported = true;  // false: kept out of prints and exports
     FooterKind footer = FooterKind::None;
-    QString footerFormat;  // "总共0笔", "0.00"; empty: general number
+    QString footerFormat;                                // "总共0笔", "0.00"; empty: general number
     std::function<QString(const QVariant &)> OnGetText;  // cell text in place of the standard one
     QList<QIcon> images;  // a picture column: the value is the index of the picture shown, no text
 

@@ -48,7 +48,8 @@ void GridDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, const 
         paintFound(p, option, index);
     else
         QStyledItemDelegate::paint(p, option, index);
-    if (c.editor == EditorKind::ButtonEdit && (option.state & QStyle::State_Selected) && m_grid->editable() && !c.readOnly) {
+    if (c.editor == EditorKind::ButtonEdit && (option.state & QStyle::State_Selected) && m_grid->editable()
+        && !c.readOnly) {
         QStyleOptionButton b;
         b.rect = buttonRect(option.rect);
         b.text = QStringLiteral("…");
@@ -62,7 +63,7 @@ void GridDelegate::paintGroupRow(QPainter *p, const QStyleOptionViewItem &option
     p->save();
     QRect r = option.rect;
     p->fillRect(r, (option.state & QStyle::State_Selected) ? option.palette.color(QPalette::Highlight).lighter(160)
-                                                            : option.palette.color(QPalette::Button));
+                                                           : option.palette.color(QPalette::Button));
     const bool expanded = index.data(GridModel::GroupRole).toBool();
     p->setPen(option.palette.color(QPalette::WindowText));
     p->drawText(r.adjusted(4, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter,
@@ -82,7 +83,7 @@ void GridDelegate::paintFound(QPainter *p, const QStyleOptionViewItem &option, c
     const auto ranges = m_grid->model()->findQuery().highlights(text, index.column());
     const QFontMetrics fm(opt.font);
     const QColor normal = (opt.state & QStyle::State_Selected) ? opt.palette.color(QPalette::HighlightedText)
-                                                                : opt.palette.color(QPalette::Text);
+                                                               : opt.palette.color(QPalette::Text);
     const QVariant fg = index.data(Qt::ForegroundRole);
     const QColor base = fg.isValid() && !(opt.state & QStyle::State_Selected) ? fg.value<QColor>() : normal;
     p->save();
@@ -122,17 +123,15 @@ QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
     const int column = index.column();
     QWidget *w = nullptr;
     switch (c.editor) {
-    case EditorKind::CheckBox:
-        return nullptr;  // toggled by a click or Space
+    case EditorKind::CheckBox: return nullptr;  // toggled by a click or Space
     case EditorKind::ButtonEdit: {
         auto *e = new ButtonEdit(parent);
-        connect(e, &ButtonEdit::buttonClicked, m_grid, [g = m_grid, dsRow, column] { emit g->cellButtonClicked(dsRow, column); });
+        connect(e, &ButtonEdit::buttonClicked, m_grid,
+                [g = m_grid, dsRow, column] { emit g->cellButtonClicked(dsRow, column); });
         w = e;
         break;
     }
-    case EditorKind::Calc:
-        w = new CalcEdit(parent);
-        break;
+    case EditorKind::Calc: w = new CalcEdit(parent); break;
     case EditorKind::Date: {
         auto *e = new QDateEdit(parent);
         e->setCalendarPopup(true);
@@ -161,9 +160,7 @@ QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
         w = e;
         break;
     }
-    case EditorKind::Text:
-        w = new QLineEdit(parent);
-        break;
+    case EditorKind::Text: w = new QLineEdit(parent); break;
     }
     w->setObjectName(QStringLiteral("cellEditor"));
     w->setAutoFillBackground(true);
@@ -188,8 +185,9 @@ void GridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) cons
         e->setText(index.data(Qt::DisplayRole).toString());
     } else if (auto *e = qobject_cast<QLineEdit *>(editor)) {
         // a password cell opens empty: the stored value is never shown nor typed onto
-        e->setText(m_grid->column(index.column()).editor == EditorKind::Password ? QString()
-                                                                                 : index.data(Qt::DisplayRole).toString());
+        e->setText(m_grid->column(index.column()).editor == EditorKind::Password
+                       ? QString()
+                       : index.data(Qt::DisplayRole).toString());
     }
 }
 
@@ -241,7 +239,8 @@ bool GridDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, const Q
             emit m_grid->cellButtonClicked(dsRow, index.column());
             return true;
         }
-        if (c.editor == EditorKind::ButtonEdit && m_grid->editable() && !c.readOnly && buttonRect(option.rect).contains(pos)) {
+        if (c.editor == EditorKind::ButtonEdit && m_grid->editable() && !c.readOnly
+            && buttonRect(option.rect).contains(pos)) {
             emit m_grid->cellButtonClicked(dsRow, index.column());
             return true;
         }
@@ -255,7 +254,8 @@ bool GridDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, const Q
             return true;
         }
     }
-    if (c.editor == EditorKind::CheckBox && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick))
+    if (c.editor == EditorKind::CheckBox
+        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick))
         return false;
     return QStyledItemDelegate::editorEvent(event, model, option, index);
 }

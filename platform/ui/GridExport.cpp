@@ -16,7 +16,8 @@ namespace {
 QString csvField(const QString &s)
 {
     const bool quote = s.contains(QLatin1Char(',')) || s.contains(QLatin1Char('"')) || s.contains(QLatin1Char('\n'))
-                       || s.contains(QLatin1Char('\r')) || (!s.isEmpty() && (s.front().isSpace() || s.back().isSpace()));
+                       || s.contains(QLatin1Char('\r'))
+                       || (!s.isEmpty() && (s.front().isSpace() || s.back().isSpace()));
     if (!quote)
         return s;
     QString q = s;
@@ -112,7 +113,8 @@ void writeXlsx(const ExportSource &src, const QString &path)
                 continue;
             const QByteArray text = b.caption.toUtf8();
             if (b.count > 1)
-                worksheet_merge_range(ws, 0, lxw_col_t(b.first), 0, lxw_col_t(b.first + b.count - 1), text.constData(), band);
+                worksheet_merge_range(ws, 0, lxw_col_t(b.first), 0, lxw_col_t(b.first + b.count - 1), text.constData(),
+                                      band);
             else
                 worksheet_write_string(ws, 0, lxw_col_t(b.first), text.constData(), band);
         }
@@ -138,8 +140,8 @@ void writeXlsx(const ExportSource &src, const QString &path)
                 worksheet_write_boolean(ws, row, col, v.toBool(), nullptr);
             } else if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime) {
                 const CellDate cd = cellDate(v);
-                lxw_datetime x{cd.date.year(), cd.date.month(), cd.date.day(), cd.time.hour(), cd.time.minute(),
-                               cd.time.second() + cd.time.msec() / 1000.0};
+                lxw_datetime x{cd.date.year(), cd.date.month(),  cd.date.day(),
+                               cd.time.hour(), cd.time.minute(), cd.time.second() + cd.time.msec() / 1000.0};
                 worksheet_write_datetime(ws, row, col, &x, cd.hasTime ? dateTime : date);
             } else {
                 worksheet_write_string(ws, row, col, v.toString().toUtf8().constData(), nullptr);

@@ -26,15 +26,15 @@ QJsonObject Grid::layout() const
     o.insert(QStringLiteral("columns"), cols);
     const int sc = m_model->sortColumn();
     o.insert(QStringLiteral("sort"), sc >= 0 ? column(sc).key() : QString());
-    o.insert(QStringLiteral("sortOrder"), m_model->sortOrder() == Qt::DescendingOrder ? QStringLiteral("desc")
-                                                                                       : QStringLiteral("asc"));
+    o.insert(QStringLiteral("sortOrder"),
+             m_model->sortOrder() == Qt::DescendingOrder ? QStringLiteral("desc") : QStringLiteral("asc"));
     const int gc = m_model->groupColumn();
     o.insert(QStringLiteral("group"), gc >= 0 ? column(gc).key() : QString());
     o.insert(QStringLiteral("options"), QJsonObject{{QStringLiteral("autoWidth"), m_autoWidth},
-                                                     {QStringLiteral("findPanel"), findPanelVisible()},
-                                                     {QStringLiteral("footer"), footerVisible()},
-                                                     {QStringLiteral("bandHeaders"), m_bandHeaders},
-                                                     {QStringLiteral("indicator"), indicatorVisible()}});
+                                                    {QStringLiteral("findPanel"), findPanelVisible()},
+                                                    {QStringLiteral("footer"), footerVisible()},
+                                                    {QStringLiteral("bandHeaders"), m_bandHeaders},
+                                                    {QStringLiteral("indicator"), indicatorVisible()}});
     return o;
 }
 
@@ -73,7 +73,7 @@ void Grid::applyLayout(const QJsonObject &o)
     const QString sort = o.value(QStringLiteral("sort")).toString();
     m_model->setSort(sort.isEmpty() ? -1 : columnOf(sort),
                      o.value(QStringLiteral("sortOrder")).toString() == QLatin1String("desc") ? Qt::DescendingOrder
-                                                                                             : Qt::AscendingOrder);
+                                                                                              : Qt::AscendingOrder);
     const QString group = o.value(QStringLiteral("group")).toString();
     m_model->setGroupColumn(group.isEmpty() ? -1 : columnOf(group));
     updateGroupBox();

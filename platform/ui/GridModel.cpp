@@ -25,7 +25,8 @@ int compareValues(const QVariant &a, const QVariant &b)
         const double x = a.toDouble(), y = b.toDouble();
         return x < y ? -1 : (x > y ? 1 : 0);
     }
-    if ((ta == QMetaType::QDate || ta == QMetaType::QDateTime) && (tb == QMetaType::QDate || tb == QMetaType::QDateTime)) {
+    if ((ta == QMetaType::QDate || ta == QMetaType::QDateTime)
+        && (tb == QMetaType::QDate || tb == QMetaType::QDateTime)) {
         const QDateTime x = a.toDateTime(), y = b.toDateTime();
         return x < y ? -1 : (x > y ? 1 : 0);
     }
@@ -95,7 +96,10 @@ int GridModel::columnOf(const QString &keyOrField) const
     return -1;
 }
 
-int GridModel::fieldIndex(int column) const { return column >= 0 && column < m_fieldIdx.size() ? m_fieldIdx[column] : -1; }
+int GridModel::fieldIndex(int column) const
+{
+    return column >= 0 && column < m_fieldIdx.size() ? m_fieldIdx[column] : -1;
+}
 
 void GridModel::resolveFields()
 {
@@ -132,8 +136,7 @@ QString GridModel::formatValue(const QVariant &v, int decimals)
     case QMetaType::Double:
     case QMetaType::Float:
         return decimals >= 0 ? QString::number(v.toDouble(), 'f', decimals) : QString::number(v.toDouble(), 'g', 15);
-    case QMetaType::QDate:
-        return v.toDate().toString(os::shortDateFormat());
+    case QMetaType::QDate: return v.toDate().toString(os::shortDateFormat());
     case QMetaType::QDateTime: {
         const QDateTime dt = v.toDateTime();
         return dt.time() == QTime(0, 0) ? dt.toString(os::shortDateFormat())
@@ -389,7 +392,8 @@ QString GridModel::groupText(int viewRow) const
         return {};
     const Group &g = m_groups[m_rows[viewRow].group];
     const GridColumn &c = m_cols[m_groupCol];
-    const QString text = c.OnGetText ? c.OnGetText(g.value) : formatValue(g.value, m_ds->field(fieldIndex(m_groupCol)).decimals);
+    const QString text = c.OnGetText ? c.OnGetText(g.value)
+                                     : formatValue(g.value, m_ds->field(fieldIndex(m_groupCol)).decimals);
     return QStringLiteral("%1 : %2").arg(c.caption, text);
 }
 
@@ -587,7 +591,8 @@ QString formatByMask(double v, const QString &mask)
     int start = -1, end = -1;
     for (int i = 0; i < mask.size(); ++i) {
         const QChar ch = mask.at(i);
-        const bool part = ch == QLatin1Char('0') || ch == QLatin1Char('#') || ch == QLatin1Char('.') || ch == QLatin1Char(',');
+        const bool part = ch == QLatin1Char('0') || ch == QLatin1Char('#') || ch == QLatin1Char('.')
+                          || ch == QLatin1Char(',');
         if (part && start < 0)
             start = i;
         if (!part && start >= 0) {
@@ -633,10 +638,8 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
         return {};
     const GridColumn &col = m_cols.at(c);
     switch (role) {
-    case Qt::DisplayRole:
-        return cellText(r, c);
-    case Qt::EditRole:
-        return value(r, c);
+    case Qt::DisplayRole: return cellText(r, c);
+    case Qt::EditRole: return value(r, c);
     case Qt::DecorationRole: {
         if (col.images.isEmpty())
             return {};
@@ -649,8 +652,7 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
         if (col.editor != EditorKind::CheckBox || fieldIndex(c) < 0)
             return {};
         return value(r, c).toBool() ? Qt::Checked : Qt::Unchecked;
-    case Qt::TextAlignmentRole:
-        return int(col.alignment);
+    case Qt::TextAlignmentRole: return int(col.alignment);
     case Qt::BackgroundRole:
         // odd rows by their 0-based position: the second, fourth, ... row
         return vr % 2 == 1 ? QVariant(oddRowColor) : QVariant();
@@ -669,12 +671,9 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
         }
         return a.textColor.isValid() ? QVariant(a.textColor) : QVariant();
     }
-    case DsRowRole:
-        return r;
-    case MatchRole:
-        return cellMatches(r, c);
-    default:
-        return {};
+    case DsRowRole: return r;
+    case MatchRole: return cellMatches(r, c);
+    default: return {};
     }
 }
 

@@ -63,11 +63,11 @@ public:
     static QString formatValue(const QVariant &v, int decimals);
 
     // View rows.
-    int dsRow(int viewRow) const;   // -1 for a group row
-    int viewRow(int dsRow) const;   // -1 when not shown (filtered out, collapsed, not yet fetched)
+    int dsRow(int viewRow) const;  // -1 for a group row
+    int viewRow(int dsRow) const;  // -1 when not shown (filtered out, collapsed, not yet fetched)
     bool isGroupRow(int viewRow) const;
     int rowNumber(int viewRow) const;  // 1-based among the data rows shown, group rows not counted
-    void ensureFetched(int dsRow);  // hands rows to the view up to dsRow
+    void ensureFetched(int dsRow);     // hands rows to the view up to dsRow
     // Every data row that the view would show with all groups expanded, in view order.
     QVector<int> allRows() const;
 
@@ -142,8 +142,8 @@ private:
     QVector<GridColumn> m_cols;
     QVector<int> m_fieldIdx;
     int m_fetched = 0;
-    QVector<Entry> m_rows;      // mapped mode: the view rows
-    QVector<int> m_grouped;     // mapped mode with groups: data rows ordered group by group
+    QVector<Entry> m_rows;   // mapped mode: the view rows
+    QVector<int> m_grouped;  // mapped mode with groups: data rows ordered group by group
     QVector<Group> m_groups;
     mutable QVector<int> m_viewOf;  // mapped mode: view row of each dataset row, built on demand
     mutable bool m_viewOfValid = false;

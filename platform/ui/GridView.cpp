@@ -47,10 +47,7 @@ void IndicatorHeader::paintSection(QPainter *p, const QRect &rect, int logicalIn
 
 // ---- caption header
 
-CaptionHeader::CaptionHeader(QWidget *parent) : QHeaderView(Qt::Horizontal, parent)
-{
-    setSectionsClickable(true);
-}
+CaptionHeader::CaptionHeader(QWidget *parent) : QHeaderView(Qt::Horizontal, parent) { setSectionsClickable(true); }
 
 QSize CaptionHeader::sizeHint() const
 {
@@ -180,8 +177,7 @@ QModelIndex GridView::moveCursor(CursorAction action, Qt::KeyboardModifiers modi
     if (action != MoveNext && action != MovePrevious)
         return next;
     const QModelIndex from = currentIndex();
-    if (from.isValid() && next.isValid()
-        && (action == MoveNext ? next.row() < from.row() : next.row() > from.row()))
+    if (from.isValid() && next.isValid() && (action == MoveNext ? next.row() < from.row() : next.row() > from.row()))
         return {};
     if (!m_grid->editable() || !next.isValid() || (model()->flags(next) & Qt::ItemIsEditable))
         return next;
@@ -220,7 +216,8 @@ void GridView::keyPressEvent(QKeyEvent *e)
     }
     if (k == Qt::Key_Return || k == Qt::Key_Enter) {
         // Enter moves on like Tab
-        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, e->modifiers() & Qt::ShiftModifier ? Qt::ShiftModifier : Qt::NoModifier);
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab,
+                      e->modifiers() & Qt::ShiftModifier ? Qt::ShiftModifier : Qt::NoModifier);
         QTableView::keyPressEvent(&tab);
         return;
     }

@@ -36,7 +36,9 @@ class Comeback {
 public:
     explicit Comeback(QWidget *owner)
         : m_focus(QApplication::focusWidget()),
-          m_window(owner ? owner->window() : m_focus ? m_focus->window() : QApplication::activeWindow()),
+          m_window(owner     ? owner->window()
+                   : m_focus ? m_focus->window()
+                             : QApplication::activeWindow()),
           m_busy(QApplication::overrideCursor() != nullptr)
     {
         // a box in the middle of a long step is answered with the plain pointer
@@ -69,8 +71,9 @@ QMessageBox::StandardButton showBox(QWidget *owner, QMessageBox::Icon icon, cons
 {
     Comeback comeback(owner);
     QMessageBox box(icon, title, text, buttons, owner);
-    const std::pair<QMessageBox::StandardButton, const char16_t *> texts[] = {
-        {QMessageBox::Ok, u"确定"}, {QMessageBox::Yes, u"是"}, {QMessageBox::No, u"否"}};
+    const std::pair<QMessageBox::StandardButton, const char16_t *> texts[] = {{QMessageBox::Ok, u"确定"},
+                                                                              {QMessageBox::Yes, u"是"},
+                                                                              {QMessageBox::No, u"否"}};
     for (const auto &[button, caption] : texts)
         if (QAbstractButton *b = box.button(button))
             b->setText(QString::fromUtf16(caption));
@@ -197,7 +200,8 @@ QString qtFilter(const QString &pipeFilter)
     const QStringList parts = pipeFilter.split(QLatin1Char('|'));
     QStringList out;
     for (int i = 0; i + 1 < parts.size(); i += 2)
-        out << QStringLiteral("%1 (%2)").arg(parts[i], QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')));
+        out << QStringLiteral("%1 (%2)").arg(parts[i],
+                                             QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')));
     return out.join(QStringLiteral(";;"));
 }
 

@@ -23,13 +23,20 @@ void PropertyGrid::setDataset(db::Dataset *ds)
     m_ds = ds;
     for (int i = 0; i < m_editors.size(); ++i) {
         QWidget *e = m_editors[i];
-        if (auto *x = qobject_cast<DBLineEdit *>(e)) x->bind(ds, m_fields[i]);
-        else if (auto *x = qobject_cast<DBButtonEdit *>(e)) x->bind(ds, m_fields[i]);
-        else if (auto *x = qobject_cast<DBCalcEdit *>(e)) x->bind(ds, m_fields[i]);
-        else if (auto *x = qobject_cast<DBDateEdit *>(e)) x->bind(ds, m_fields[i]);
-        else if (auto *x = qobject_cast<DBCheckBox *>(e)) x->bind(ds, m_fields[i]);
-        else if (auto *x = qobject_cast<DBComboBox *>(e)) x->bind(ds, m_fields[i]);
-        else if (auto *x = qobject_cast<DBSpinEdit *>(e)) x->bind(ds, m_fields[i]);
+        if (auto *x = qobject_cast<DBLineEdit *>(e))
+            x->bind(ds, m_fields[i]);
+        else if (auto *x = qobject_cast<DBButtonEdit *>(e))
+            x->bind(ds, m_fields[i]);
+        else if (auto *x = qobject_cast<DBCalcEdit *>(e))
+            x->bind(ds, m_fields[i]);
+        else if (auto *x = qobject_cast<DBDateEdit *>(e))
+            x->bind(ds, m_fields[i]);
+        else if (auto *x = qobject_cast<DBCheckBox *>(e))
+            x->bind(ds, m_fields[i]);
+        else if (auto *x = qobject_cast<DBComboBox *>(e))
+            x->bind(ds, m_fields[i]);
+        else if (auto *x = qobject_cast<DBSpinEdit *>(e))
+            x->bind(ds, m_fields[i]);
     }
 }
 

@@ -104,7 +104,7 @@ QByteArray xf(int fontIndex, int format, bool style)
     d.u16(fontIndex);
     d.u16(format);
     d.u16(style ? 0xFFF5 : 0x0001);  // locked; a style's parent is 0xFFF, a cell's the Normal style
-    d.u8(0x20);                       // bottom aligned
+    d.u8(0x20);                      // bottom aligned
     d.u8(0);
     d.u8(0);
     d.u8(style ? 0 : 0xF8 | (format ? 0x04 : 0));
@@ -204,7 +204,8 @@ QByteArray labelCell(int row, int col, int xfIndex, int sst)
     return d.b;
 }
 
-QByteArray sheetStream(const ExportSource &src, const QVector<BandRun> &bands, int firstRow, int lastRow, StringTable &sst)
+QByteArray sheetStream(const ExportSource &src, const QVector<BandRun> &bands, int firstRow, int lastRow,
+                       StringTable &sst)
 {
     QByteArray out;
     record(out, 0x0809, bof(0x0010));

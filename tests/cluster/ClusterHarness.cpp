@@ -44,7 +44,8 @@ void script(const QString &name, const QStringList &args)
 QString unavailable()
 {
     if (!QFile::exists(QString::fromLatin1(kGalera)))
-        return QStringLiteral("galera-4 is not installed (%1 missing): scripts/deps installs it").arg(QString::fromLatin1(kGalera));
+        return QStringLiteral("galera-4 is not installed (%1 missing): scripts/deps installs it")
+            .arg(QString::fromLatin1(kGalera));
     return {};
 }
 

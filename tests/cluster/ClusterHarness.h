@@ -52,8 +52,8 @@ int freePorts(int n);
 void script(const QString &name, const QStringList &args);
 
 struct ClerkResult {
-    QStringList saved;   // bill numbers
-    QStringList failed;  // texts
+    QStringList saved;     // bill numbers
+    QStringList failed;    // texts
     int extraPresses = 0;  // saves pressed again after a failure
     qint64 ms = 0;
     qint64 saveMs = 0;

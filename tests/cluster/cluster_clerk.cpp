@@ -46,7 +46,8 @@ int main(int argc, char **argv)
     dm.user->isSuper = true;
     dm.user->name = QStringLiteral("测试员");
     addDocumentWindows();
-    std::unique_ptr<TfrmBaseBill> w(qobject_cast<TfrmBaseBill *>(windows::listMaker(QStringLiteral("TfrmBill_CGYK"))(nullptr)));
+    std::unique_ptr<TfrmBaseBill> w(
+        qobject_cast<TfrmBaseBill *>(windows::listMaker(QStringLiteral("TfrmBill_CGYK"))(nullptr)));
     w->show();
     QElapsedTimer total;
     total.start();

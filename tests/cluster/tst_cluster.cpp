@@ -35,13 +35,15 @@ class tst_Cluster : public QObject {
     }
 
     // Runs clerks on every node at once, docs receipts of lines lines each; returns their results.
-    std::vector<ClerkResult> saveOnAllNodes(int docs, int lines, int pauseMs, const std::function<void(Clerks &)> &meanwhile = {})
+    std::vector<ClerkResult> saveOnAllNodes(int docs, int lines, int pauseMs,
+                                            const std::function<void(Clerks &)> &meanwhile = {})
     {
         Clerks clerks;
         for (int n = 1; n <= Cluster::kNodes; ++n)
             for (int k = 0; k < kClerksPerNode; ++k)
-                clerks.start(cluster->client(n), {QString::number(docs), QString::number(lines), QStringLiteral("1"),
-                                                  QString::number(kGoods), QString::number(store), QString::number(pauseMs)});
+                clerks.start(cluster->client(n),
+                             {QString::number(docs), QString::number(lines), QStringLiteral("1"),
+                              QString::number(kGoods), QString::number(store), QString::number(pauseMs)});
         if (meanwhile)
             meanwhile(clerks);
         return clerks.finish();
@@ -55,10 +57,11 @@ class tst_Cluster : public QObject {
         const db::Result kept = c->query(QStringLiteral("select goods_id, quantity, amount from temp_store_goods "
                                                         "where store_id=? and quantity<>0 order by goods_id"),
                                          {store});
-        const db::Result lines = c->query(QStringLiteral("select d.goods_id, sum(d.quantity), sum(d.amount) from tb_in_out_detail d "
-                                                         "join tb_in_out_main m on m.guid=d.guid where m.in_store_id=? "
-                                                         "group by d.goods_id order by d.goods_id"),
-                                          {store});
+        const db::Result lines =
+            c->query(QStringLiteral("select d.goods_id, sum(d.quantity), sum(d.amount) from tb_in_out_detail d "
+                                    "join tb_in_out_main m on m.guid=d.guid where m.in_store_id=? "
+                                    "group by d.goods_id order by d.goods_id"),
+                     {store});
         QCOMPARE(kept.rowCount(), lines.rowCount());
         for (int i = 0; i < lines.rowCount(); ++i) {
             QCOMPARE(kept.value(i, 0).toInt(), lines.value(i, 0).toInt());
@@ -71,8 +74,9 @@ class tst_Cluster : public QObject {
     QString digest(int n)
     {
         auto c = node(n);
-        const db::Result tables = c->query(QStringLiteral("select table_name from information_schema.tables where "
-                                                          "table_schema='ck_db' and table_type='BASE TABLE' order by table_name"));
+        const db::Result tables = c->query(
+            QStringLiteral("select table_name from information_schema.tables where "
+                           "table_schema='ck_db' and table_type='BASE TABLE' order by table_name"));
         QStringList names;
         for (const auto &row : tables.rows)
             names << QStringLiteral("`%1`").arg(row.at(0).toString());
@@ -103,7 +107,8 @@ private slots:
         cluster->start();
         auto c = node(1);
         c->exec(QStringLiteral("update tb_company set quantity_size=2, price_size=2, amount_size=2"));
-        c->exec(QStringLiteral("insert into tb_store (store_no, store_name, is_stop, del) values ('01', '北库', 0, 0)"));
+        c->exec(
+            QStringLiteral("insert into tb_store (store_no, store_name, is_stop, del) values ('01', '北库', 0, 0)"));
         store = int(c->lastInsertId());
         for (int g = 1; g <= kGoods; ++g)
             c->exec(QStringLiteral("insert into tb_goods (goods_no, goods_name, barcode, unit, in_price, is_stop, del) "

@@ -14,10 +14,11 @@ namespace {
 QList<QPair<QString, QString>> bodies(db::Connection &c, const QString &schema)
 {
     QList<QPair<QString, QString>> out;
-    const db::Result r = c.query(QStringLiteral("select concat('trigger ', trigger_name), action_statement "
-                                                "from information_schema.triggers where trigger_schema=? "
-                                                "union all select concat(lower(routine_type), ' ', routine_name), "
-                                                "routine_definition from information_schema.routines where routine_schema=?"),
+    const db::Result r = c.query(QStringLiteral(
+                                     "select concat('trigger ', trigger_name), action_statement "
+                                     "from information_schema.triggers where trigger_schema=? "
+                                     "union all select concat(lower(routine_type), ' ', routine_name), "
+                                     "routine_definition from information_schema.routines where routine_schema=?"),
                                  {schema, schema});
     for (const auto &row : r.rows)
         out << qMakePair(row.at(0).toString(), row.at(1).toString());
@@ -47,10 +48,11 @@ private slots:
     void everyTableIsInnoDBWithAPrimaryKey()
     {
         const db::Result r = c->query(
-            QStringLiteral("select t.table_name, t.engine, "
-                           "  exists (select 1 from information_schema.table_constraints k where k.table_schema=t.table_schema "
-                           "          and k.table_name=t.table_name and k.constraint_type='PRIMARY KEY') "
-                           "from information_schema.tables t where t.table_schema=? and t.table_type='BASE TABLE'"),
+            QStringLiteral(
+                "select t.table_name, t.engine, "
+                "  exists (select 1 from information_schema.table_constraints k where k.table_schema=t.table_schema "
+                "          and k.table_name=t.table_name and k.constraint_type='PRIMARY KEY') "
+                "from information_schema.tables t where t.table_schema=? and t.table_type='BASE TABLE'"),
             {t.name()});
         QVERIFY(r.rowCount() > 10);
         QStringList wrong;
@@ -66,10 +68,12 @@ private slots:
     void noRoutineOrTriggerReliesOnOneServersState_data()
     {
         QTest::addColumn<QString>("pattern");
-        QTest::newRow("named lock") << QStringLiteral("\\b(get_lock|release_lock|release_all_locks|is_free_lock|is_used_lock)\\s*\\(");
+        QTest::newRow("named lock") << QStringLiteral(
+            "\\b(get_lock|release_lock|release_all_locks|is_free_lock|is_used_lock)\\s*\\(");
         QTest::newRow("lasting MEMORY table")
             << QStringLiteral("\\bcreate\\s+(or\\s+replace\\s+)?table\\b[^;]*\\bengine\\s*=?\\s*(memory|heap)\\b");
-        QTest::newRow("table of another engine") << QStringLiteral("\\bcreate\\s+(or\\s+replace\\s+)?table\\b[^;]*\\bengine\\s*=?\\s*(myisam|aria)\\b");
+        QTest::newRow("table of another engine")
+            << QStringLiteral("\\bcreate\\s+(or\\s+replace\\s+)?table\\b[^;]*\\bengine\\s*=?\\s*(myisam|aria)\\b");
         QTest::newRow("user variable") << QStringLiteral("(?<![@\\w])@[a-z_$][\\w$]*");
         QTest::newRow("table lock") << QStringLiteral("\\block\\s+tables?\\b");
     }
@@ -93,8 +97,9 @@ private slots:
     {
         QTest::addColumn<QString>("body");
         QTest::addColumn<QString>("pattern");
-        QTest::newRow("named lock") << QStringLiteral("BEGIN DO GET_LOCK('x', 1); END")
-                                    << QStringLiteral("\\b(get_lock|release_lock|release_all_locks|is_free_lock|is_used_lock)\\s*\\(");
+        QTest::newRow("named lock")
+            << QStringLiteral("BEGIN DO GET_LOCK('x', 1); END")
+            << QStringLiteral("\\b(get_lock|release_lock|release_all_locks|is_free_lock|is_used_lock)\\s*\\(");
         QTest::newRow("user variable") << QStringLiteral("IF @skip IS NULL THEN DO 1; END IF")
                                        << QStringLiteral("(?<![@\\w])@[a-z_$][\\w$]*");
     }
@@ -105,7 +110,8 @@ private slots:
         const QRegularExpression re(pattern, QRegularExpression::CaseInsensitiveOption);
         QVERIFY(re.match(code(body)).hasMatch());
         // a server variable, a comment and a text are none
-        QVERIFY(!re.match(code(QStringLiteral("SET v = @@in_transaction; -- GET_LOCK( @x\nSELECT 'GET_LOCK( @y'"))).hasMatch());
+        QVERIFY(!re.match(code(QStringLiteral("SET v = @@in_transaction; -- GET_LOCK( @x\nSELECT 'GET_LOCK( @y'")))
+                     .hasMatch());
     }
 };
 

@@ -15,8 +15,8 @@
 
 class TfrmTestList : public TfrmBaseList {
 public:
-    explicit TfrmTestList(QWidget *owner = nullptr, const QString &sql = QStringLiteral(
-                                                        "select * from tb_store where del=0 order by id"))
+    explicit TfrmTestList(QWidget *owner = nullptr,
+                          const QString &sql = QStringLiteral("select * from tb_store where del=0 order by id"))
         : TfrmBaseList(owner)
     {
         setObjectName(QStringLiteral("frmTestList"));

@@ -22,7 +22,8 @@ struct CoreFixture {
     }
 
     // A user row with its employee; returns the tb_user id.
-    int addUser(const QString &empName, const QVariant &password, int roleId = 1, bool stopped = false, bool deleted = false)
+    int addUser(const QString &empName, const QVariant &password, int roleId = 1, bool stopped = false,
+                bool deleted = false)
     {
         c->exec(QStringLiteral("insert into tb_employee (emp_no, emp_name, is_stop, del) values (?, ?, 0, 0)"),
                 {empName.left(10), empName});
@@ -34,7 +35,8 @@ struct CoreFixture {
 
     int addRole(const QString &name)
     {
-        c->exec(QStringLiteral("insert into tb_role (role_no, role_name, is_stop, del) values (?, ?, 0, 0)"), {name, name});
+        c->exec(QStringLiteral("insert into tb_role (role_no, role_name, is_stop, del) values (?, ?, 0, 0)"),
+                {name, name});
         return int(c->lastInsertId());
     }
 

@@ -10,7 +10,7 @@
 #include <QPushButton>
 
 struct Attempt {
-    QString status;          // status bar after OK
+    QString status;           // status bar after OK
     bool stayedOpen = false;  // window still open after OK
 };
 

@@ -40,9 +40,8 @@ inline void addStandIns()
 {
     auto list = [](const char *cls, const char *caption) {
         const QString c = QString::fromUtf8(caption);
-        windows::addList(QString::fromLatin1(cls), [c](QWidget *owner) -> TfrmBaseList * {
-            return TfrmBaseForm::create<TfrmStandIn>(owner, c);
-        });
+        windows::addList(QString::fromLatin1(cls),
+                         [c](QWidget *owner) -> TfrmBaseList * { return TfrmBaseForm::create<TfrmStandIn>(owner, c); });
     };
     list("TfrmBill_CGYK", "采购入库");
     list("TfrmListStore", "仓库");
@@ -73,4 +72,3 @@ inline void showSignedIn(TfrmMain &m, BaseWindowsFixture &f, int roleId = 1, con
     QTRY_COMPARE(m.panelText(0), QStringLiteral("当前用户:") + name);
     TfrmLogin::setFiles(QString(), QString());
 }
-

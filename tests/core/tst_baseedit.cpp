@@ -13,9 +13,15 @@
 
 namespace {
 
-std::unique_ptr<TfrmTestEdit> newDialog() { return std::unique_ptr<TfrmTestEdit>(TfrmBaseEdit::create<TfrmTestEdit>(nullptr)); }
+std::unique_ptr<TfrmTestEdit> newDialog()
+{
+    return std::unique_ptr<TfrmTestEdit>(TfrmBaseEdit::create<TfrmTestEdit>(nullptr));
+}
 
-int storeCount(BaseWindowsFixture &f) { return f.c->query(QStringLiteral("select count(*) from tb_store")).value(0, 0).toInt(); }
+int storeCount(BaseWindowsFixture &f)
+{
+    return f.c->query(QStringLiteral("select count(*) from tb_store")).value(0, 0).toInt();
+}
 
 }  // namespace
 

@@ -39,7 +39,10 @@ struct ThreeStores : BaseWindowsFixture {
         dm->initStoreGoods();
     }
     // The new session is prepared: its temporary tables are there.
-    bool prepared() { return dm->FDConnection1.scalar(QStringLiteral("select count(*) from temp_store_goods")).isValid(); }
+    bool prepared()
+    {
+        return dm->FDConnection1.scalar(QStringLiteral("select count(*) from temp_store_goods")).isValid();
+    }
 };
 
 std::unique_ptr<TfrmTestList> shownList()
@@ -52,7 +55,10 @@ std::unique_ptr<TfrmTestList> shownList()
 // The export's last step opens nothing while a test runs.
 struct NoShellOpen {
     std::function<void(const QString &)> old = TfrmBaseList::shellOpen;
-    NoShellOpen() { TfrmBaseList::shellOpen = [](const QString &) {}; }
+    NoShellOpen()
+    {
+        TfrmBaseList::shellOpen = [](const QString &) {};
+    }
     ~NoShellOpen() { TfrmBaseList::shellOpen = old; }
 };
 
@@ -89,7 +95,7 @@ private slots:
         }
         CHECKED(f.restart());
         f.addStore(QStringLiteral("S4"), QStringLiteral("四号库"));  // another client, meanwhile
-        f.p.answers << true;                                          // the delete's or the cancel's question
+        f.p.answers << true;                                         // the delete's or the cancel's question
         const QString exported = f.dir.filePath(QStringLiteral("a.xls"));
         f.p.files = {{exported, QString()}};
         bool printShown = false;

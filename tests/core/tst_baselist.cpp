@@ -49,7 +49,9 @@ std::unique_ptr<TfrmTestList> shownList(bool picker = false)
 QString cursorNow()
 {
     const QCursor *c = QApplication::overrideCursor();
-    return !c ? QStringLiteral("none") : c->shape() == Qt::WaitCursor ? QStringLiteral("wait") : QStringLiteral("other");
+    return !c                             ? QStringLiteral("none")
+           : c->shape() == Qt::WaitCursor ? QStringLiteral("wait")
+                                          : QStringLiteral("other");
 }
 
 class TfrmCursorList : public TfrmTestList {
@@ -84,8 +86,9 @@ private slots:
         QTest::newRow("empty list") << 0 << QString()
                                     << QStringList{QStringLiteral("btnNew"), QStringLiteral("btnAutoWidth"),
                                                    QStringLiteral("btnclose")};
-        const QStringList browse{QStringLiteral("btnNew"),    QStringLiteral("btnEdit"),    QStringLiteral("btnDel"),
-                                 QStringLiteral("btnexport"), QStringLiteral("btnPrint"),   QStringLiteral("btnRefresh"),
+        const QStringList browse{QStringLiteral("btnNew"),       QStringLiteral("btnEdit"),
+                                 QStringLiteral("btnDel"),       QStringLiteral("btnexport"),
+                                 QStringLiteral("btnPrint"),     QStringLiteral("btnRefresh"),
                                  QStringLiteral("btnAutoWidth"), QStringLiteral("btnclose")};
         QTest::newRow("first row") << 3 << QString()
                                    << QStringList{QStringLiteral("btnNext"), QStringLiteral("btnLast")} + browse;
@@ -196,8 +199,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
         CHECKED(typeInto(*w, 0, 1, QStringLiteral("总库")));
         QCOMPARE(w->FDQuery1.state(), db::Dataset::Edit);
-        QCOMPARE(enabledButtons(*w), (QStringList{QStringLiteral("btnSave"), QStringLiteral("btnCancel"),
-                                                  QStringLiteral("btnAutoWidth")}));
+        QCOMPARE(enabledButtons(*w),
+                 (QStringList{QStringLiteral("btnSave"), QStringLiteral("btnCancel"), QStringLiteral("btnAutoWidth")}));
         QTableView *v = w->cxGrid1->view();
         QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(v->model()->index(1, 0)).center());
         QCOMPARE(w->FDQuery1.state(), db::Dataset::Browse);

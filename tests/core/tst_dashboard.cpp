@@ -42,8 +42,9 @@ struct DashboardFixture : BaseWindowsFixture {
     }
     void addBegin(int store, int goods, double quantity, double amount)
     {
-        c->exec(QStringLiteral("insert into tb_store_begin (store_id, goods_id, quantity, price, amount) values (?, ?, ?, "
-                               "?, ?)"),
+        c->exec(QStringLiteral(
+                    "insert into tb_store_begin (store_id, goods_id, quantity, price, amount) values (?, ?, ?, "
+                    "?, ?)"),
                 {store, goods, quantity, quantity ? amount / quantity : 0.0, amount});
     }
     // A stored document of the type with its lines, each line with the type's reasons.
@@ -51,8 +52,9 @@ struct DashboardFixture : BaseWindowsFixture {
                      const QString &inReason, const QString &outReason)
     {
         const QString guid = newGuid();
-        c->exec(QStringLiteral("insert into tb_in_out_main (create_date, sign, in_store_id, out_store_id, bill_no, guid) "
-                               "values (?, ?, ?, ?, ?, ?)"),
+        c->exec(QStringLiteral(
+                    "insert into tb_in_out_main (create_date, sign, in_store_id, out_store_id, bill_no, guid) "
+                    "values (?, ?, ?, ?, ?, ?)"),
                 {date, sign, inStore ? QVariant(inStore) : QVariant(), outStore ? QVariant(outStore) : QVariant(),
                  QStringLiteral("B%1").arg(sign), guid});
         for (const Line &l : lines)
@@ -142,12 +144,13 @@ private slots:
         QStringList titles;
         for (ui::Tile *t : d->dxTileControl1->tiles())
             titles << t->title();
-        QCOMPARE(titles, (QStringList{QStringLiteral("库存数量"), QStringLiteral("库存金额"), QStringLiteral("库存量超出上限"),
-                                      QStringLiteral("库存量低于下限"), QStringLiteral("今日入库"), QStringLiteral("今日出库")}));
+        QCOMPARE(titles, (QStringList{QStringLiteral("库存数量"), QStringLiteral("库存金额"),
+                                      QStringLiteral("库存量超出上限"), QStringLiteral("库存量低于下限"),
+                                      QStringLiteral("今日入库"), QStringLiteral("今日出库")}));
         QCOMPARE(d->TotalCK->gradientTo().isValid(), false);
         m.initData();
-        QCOMPARE(tiles(d), (QStringList{QString(), QStringLiteral("￥"), QStringLiteral("0"), QStringLiteral("0"), QString(),
-                                        QString()}));
+        QCOMPARE(tiles(d), (QStringList{QString(), QStringLiteral("￥"), QStringLiteral("0"), QStringLiteral("0"),
+                                        QString(), QString()}));
         QCOMPARE(slices(d->chartInReason), QStringList{});
         QCOMPARE(slices(d->chartOutReason), QStringList{});
         QCOMPARE(weekPoints(d->chartWeekYK), QStringList{});
@@ -172,7 +175,8 @@ private slots:
         QCOMPARE(tiles(d), (QStringList{QStringLiteral("100"), QStringLiteral("￥245"), QStringLiteral("0"),
                                         QStringLiteral("0"), QStringLiteral("32.5"), QStringLiteral("32.5")}));
         QCOMPARE(slices(d->chartInReason), QStringList{QStringLiteral("采购入库=32.5")});
-        QCOMPARE(slices(d->chartOutReason), (QStringList{QStringLiteral("销售出库=30"), QStringLiteral("领料出库=2.5")}));
+        QCOMPARE(slices(d->chartOutReason),
+                 (QStringList{QStringLiteral("销售出库=30"), QStringLiteral("领料出库=2.5")}));
         const QString today = QString::number(QDate::currentDate().day());
         QCOMPARE(weekPoints(d->chartWeekYK), QStringList{today + QStringLiteral(":32.5/75")});
         QCOMPARE(weekPoints(d->chartWeekCK), QStringList{today + QStringLiteral(":32.5/80")});
@@ -252,7 +256,7 @@ private slots:
     void limitTilesCountWarehouseAndGoodsPairs()
     {
         DashboardFixture f;
-        const int free = f.addGoods(QStringLiteral("无限量"));        // no limits
+        const int free = f.addGoods(QStringLiteral("无限量"));         // no limits
         const int high = f.addGoods(QStringLiteral("超上限"), 10, 0);  // over in both warehouses
         const int low = f.addGoods(QStringLiteral("低下限"), 100, 50);
         f.addBegin(f.storeA, free, 1000, 1000);

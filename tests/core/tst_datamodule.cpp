@@ -25,10 +25,11 @@ private slots:
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("columns");
         QTest::addColumn<int>("firstId");
-        const QString hz = QStringLiteral("id,goods_id,store_id,start_quantity,start_amount,in_quantity,in_amount,"
-                                          "out_quantity,end_quantity,end_amount,out_amount,sign");
-        QTest::newRow("temp_store_goods") << QStringLiteral("temp_store_goods")
-                                          << QStringLiteral("id,goods_id,store_id,quantity,amount") << 103;
+        const QString hz = QStringLiteral(
+            "id,goods_id,store_id,start_quantity,start_amount,in_quantity,in_amount,"
+            "out_quantity,end_quantity,end_amount,out_amount,sign");
+        QTest::newRow("temp_store_goods")
+            << QStringLiteral("temp_store_goods") << QStringLiteral("id,goods_id,store_id,quantity,amount") << 103;
         QTest::newRow("temp_store_hz") << QStringLiteral("temp_store_hz") << hz << 703;
         QTest::newRow("temp_store_hz2") << QStringLiteral("temp_store_hz2") << hz << 703;
     }
@@ -95,7 +96,8 @@ private slots:
         QTest::addColumn<QString>("module");
         QTest::addColumn<QString>("right");
         QTest::addColumn<bool>("granted");
-        QTest::newRow("role 1, module without a row") << true << QStringLiteral("没有的模块") << QStringLiteral("can_del") << true;
+        QTest::newRow("role 1, module without a row")
+            << true << QStringLiteral("没有的模块") << QStringLiteral("can_del") << true;
         QTest::newRow("granted flag") << false << QStringLiteral("仓库") << QStringLiteral("can_read") << true;
         QTest::newRow("flag not set") << false << QStringLiteral("仓库") << QStringLiteral("can_edit") << false;
         QTest::newRow("module without a row") << false << QStringLiteral("货品") << QStringLiteral("can_read") << false;
@@ -119,7 +121,8 @@ private slots:
         f.dm->user = new TUser;
         f.dm->user->role_id = super ? 1 : role;
         f.dm->user->isSuper = super;
-        f.dm->FDRoleRight.open(QStringLiteral("select * from tb_role_rights where role_id=%1").arg(f.dm->user->role_id));
+        f.dm->FDRoleRight.open(
+            QStringLiteral("select * from tb_role_rights where role_id=%1").arg(f.dm->user->role_id));
         QCOMPARE(f.dm->checkUserRight(module, right), granted);
     }
 
@@ -174,7 +177,8 @@ private slots:
         const QString account = QStringLiteral("dm_") + QString::number(QCoreApplication::applicationPid());
         const QString password = QStringLiteral("pw-") + account;
         for (const char *host : {"localhost", "127.0.0.1"}) {
-            f.c->exec(QStringLiteral("create user '%1'@'%2' identified by '%3'").arg(account, QLatin1String(host), password));
+            f.c->exec(
+                QStringLiteral("create user '%1'@'%2' identified by '%3'").arg(account, QLatin1String(host), password));
             f.c->exec(QStringLiteral("grant all on `%1`.* to '%2'@'%3'").arg(f.t.name(), account, QLatin1String(host)));
         }
         auto dropAccount = qScopeGuard([&]() {
@@ -186,7 +190,9 @@ private slots:
                 f.c->exec(QStringLiteral("alter user '%1'@'%2' account lock").arg(account, QLatin1String(host)));
             f.c->exec(QStringLiteral("kill connection %1").arg(session.toLongLong()));
             QTRY_COMPARE(f.c->scalar(QStringLiteral("select count(*) from information_schema.processlist where id=?"),
-                                     {session}).toInt(), 0);
+                                     {session})
+                             .toInt(),
+                         0);
         };
         auto unlock = [&]() {
             for (const char *host : {"localhost", "127.0.0.1"})
@@ -259,8 +265,10 @@ private slots:
         CoreFixture f;
         f.c->exec(QStringLiteral("update tb_company set quantity_size=2, price_size=2"));
         f.dm->getCompanyInfo();
-        f.c->exec(QStringLiteral("insert into tb_goods (id, goods_name, in_price) values (1, ?, 4)"), {QStringLiteral("螺丝")});
-        f.c->exec(QStringLiteral("insert into tb_store_begin (store_id, goods_id, quantity, amount) values (1, 1, ?, ?)"),
+        f.c->exec(QStringLiteral("insert into tb_goods (id, goods_name, in_price) values (1, ?, 4)"),
+                  {QStringLiteral("螺丝")});
+        f.c->exec(QStringLiteral(
+                      "insert into tb_store_begin (store_id, goods_id, quantity, amount) values (1, 1, ?, ?)"),
                   {quantity, amount});
         QCOMPARE(f.dm->getPrice(11, 1, 1), price);
     }
@@ -295,7 +303,8 @@ private slots:
         f.c->exec(QStringLiteral("delete from tb_company"));
         f.dm->getCompanyInfo();
         QCOMPARE(f.dm->formatFloat(2.675, 2), 3.0);
-        f.c->exec(QStringLiteral("insert into tb_company (company_name, price_size) values (?, null)"), {QStringLiteral("x")});
+        f.c->exec(QStringLiteral("insert into tb_company (company_name, price_size) values (?, null)"),
+                  {QStringLiteral("x")});
         f.dm->getCompanyInfo();
         QCOMPARE(f.dm->formatFloat(2.675, 2), 3.0);
     }
@@ -304,21 +313,25 @@ private slots:
     {
         CoreFixture f;
         db::Connection &c = *f.c;
-        c.exec(QStringLiteral("insert into tb_goods (id, goods_name, in_price) values (1, ?, 4.25), (2, ?, 6.5), (3, ?, null)"),
+        c.exec(QStringLiteral(
+                   "insert into tb_goods (id, goods_name, in_price) values (1, ?, 4.25), (2, ?, 6.5), (3, ?, null)"),
                {QStringLiteral("用过的"), QStringLiteral("没用过的"), QStringLiteral("无价")});
-        c.exec(QStringLiteral("insert into tb_store_begin (store_id, goods_id, quantity, amount) values (1, 1, 3, 10)"));
-        c.exec(QStringLiteral("insert into tb_in_out_main (guid, sign, in_store_id, create_date) values ('G1', 0, 2, now())"));
-        c.exec(QStringLiteral("insert into tb_in_out_detail (guid, goods_id, quantity, price, amount) values "
-                              "('G1', 1, 1, 5.6789, 5.6789)"));
+        c.exec(
+            QStringLiteral("insert into tb_store_begin (store_id, goods_id, quantity, amount) values (1, 1, 3, 10)"));
+        c.exec(QStringLiteral(
+            "insert into tb_in_out_main (guid, sign, in_store_id, create_date) values ('G1', 0, 2, now())"));
+        c.exec(
+            QStringLiteral("insert into tb_in_out_detail (guid, goods_id, quantity, price, amount) values "
+                           "('G1', 1, 1, 5.6789, 5.6789)"));
         // stock-out types: average cost in the warehouse at the price decimals
         QCOMPARE(f.dm->getPrice(11, 1, 1), 3.33);
         QCOMPARE(f.dm->getPrice(19, 1, 1), 3.33);
         QCOMPARE(f.dm->getPrice(11, 9, 1), 0.0);  // no stock there
         // stock-in types: an earlier line's price, unrounded, from any warehouse
         QCOMPARE(f.dm->getPrice(0, 9, 1), 5.6789);
-        QCOMPARE(f.dm->getPrice(2, 9, 2), 6.5);  // never used: in_price
-        QCOMPARE(f.dm->getPrice(0, 1, 3), 0.0);  // no in_price
-        QCOMPARE(f.dm->getPrice(0, 1, 99), 0.0); // no goods row
+        QCOMPARE(f.dm->getPrice(2, 9, 2), 6.5);   // never used: in_price
+        QCOMPARE(f.dm->getPrice(0, 1, 3), 0.0);   // no in_price
+        QCOMPARE(f.dm->getPrice(0, 1, 99), 0.0);  // no goods row
         double q = -1, a = -1;
         f.dm->getGoodsStore(1, 1, q, a);
         QCOMPARE(q, 3.0);

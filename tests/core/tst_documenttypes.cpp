@@ -13,8 +13,8 @@ private slots:
     void eachTypeOpensFromTheActionOfItsTitle()
     {
         QMap<QString, QString> captions;  // window class -> action caption
-#define X(name, caption, cls, how, glyph)                                                   \
-    if (QString::fromLatin1(cls).startsWith(QLatin1String("TfrmBill_")))                   \
+#define X(name, caption, cls, how, glyph)                                \
+    if (QString::fromLatin1(cls).startsWith(QLatin1String("TfrmBill_"))) \
         captions.insert(QString::fromLatin1(cls), QString::fromUtf8(caption));
         ZELVO_MAIN_ACTIONS(X)
 #undef X

@@ -27,7 +27,10 @@ const QString kFailed = QStringLiteral("用户名与密码验证失败，请重�
 
 struct LoginFixture : CoreFixture {
     QTemporaryDir dir;
-    LoginFixture() { TfrmLogin::setFiles(dir.filePath(QStringLiteral("login.ini")), dir.filePath(QStringLiteral("key"))); }
+    LoginFixture()
+    {
+        TfrmLogin::setFiles(dir.filePath(QStringLiteral("login.ini")), dir.filePath(QStringLiteral("key")));
+    }
     ~LoginFixture() { TfrmLogin::setFiles(QString(), QString()); }
 
     // doLogin with one attempt
@@ -108,8 +111,8 @@ private slots:
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("typed");
         QTest::newRow("protected form") << PasswordHash::make(QStringLiteral("secret")) << QStringLiteral("secret");
-        QTest::newRow("protected form, typed trailing blank") << PasswordHash::make(QStringLiteral("secret"))
-                                                              << QStringLiteral("secret \t");
+        QTest::newRow("protected form, typed trailing blank")
+            << PasswordHash::make(QStringLiteral("secret")) << QStringLiteral("secret \t");
         QTest::newRow("clear text") << QStringLiteral("secret") << QStringLiteral("secret");
         QTest::newRow("clear text, typed leading blank") << QStringLiteral("secret") << QStringLiteral(" secret");
         QTest::newRow("empty password") << QString() << QString();
@@ -129,8 +132,9 @@ private slots:
         QCOMPARE(f.dm->user->name, QStringLiteral("张三"));
         QCOMPARE(f.dm->user->role_id, role);
         QCOMPARE(f.dm->user->role_name, QStringLiteral("仓管"));
-        QCOMPARE(f.dm->user->emp_id, f.c->scalar(QStringLiteral("select id from tb_employee where emp_name=?"),
-                                                 {QStringLiteral("张三")}).toInt());
+        QCOMPARE(f.dm->user->emp_id,
+                 f.c->scalar(QStringLiteral("select id from tb_employee where emp_name=?"), {QStringLiteral("张三")})
+                     .toInt());
         QVERIFY(!f.dm->user->isSuper);
         QVERIFY(f.dm->checkUserRight(QStringLiteral("仓库"), QStringLiteral("can_read")));
         QVERIFY(!f.dm->checkUserRight(QStringLiteral("货品"), QStringLiteral("can_read")));
@@ -393,13 +397,15 @@ private slots:
         QVERIFY(!dm.prepared());
         t.loadFile(testsupport::TestDatabase::schemaPath());
         auto c = t.connect();
-        c->exec(QStringLiteral("insert into tb_employee (emp_no, emp_name) values ('e1', ?)"), {QStringLiteral("张三")});
+        c->exec(QStringLiteral("insert into tb_employee (emp_no, emp_name) values ('e1', ?)"),
+                {QStringLiteral("张三")});
         c->exec(QStringLiteral("insert into tb_user (role_id, emp_id, password, del) values (1, ?, 'pw', 0)"),
                 {c->lastInsertId()});
         QTemporaryDir dir;
         TfrmLogin::setFiles(dir.filePath(QStringLiteral("login.ini")), dir.filePath(QStringLiteral("key")));
         Attempt a;
-        testsupport::onNextModal([&](QWidget *w) { typeAndOk(w, QStringLiteral("张三"), QStringLiteral("pw"), false, &a); });
+        testsupport::onNextModal(
+            [&](QWidget *w) { typeAndOk(w, QStringLiteral("张三"), QStringLiteral("pw"), false, &a); });
         const bool ok = dm.doLogin();
         TfrmLogin::setFiles(QString(), QString());
         QVERIFY(ok);

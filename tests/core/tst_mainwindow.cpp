@@ -128,7 +128,8 @@ private slots:
                  QStringLiteral("采购入库|生产入库|销售出库|领料出库|库存盘点|仓库调拨"));
         QCOMPARE(buttonTexts(m.dxBarManager1Bar2).join(QLatin1Char('|')),
                  QStringLiteral("查找单据|货品库存表|货品收发汇总表|货品收发明细表|库存报警"));
-        QCOMPARE(buttonTexts(m.dxBarManager1Bar3).join(QLatin1Char('|')), QStringLiteral("关于本系统|更换用户|退出系统"));
+        QCOMPARE(buttonTexts(m.dxBarManager1Bar3).join(QLatin1Char('|')),
+                 QStringLiteral("关于本系统|更换用户|退出系统"));
         // the three bars share the second row, under the menu bar
         QCOMPARE(m.toolBarArea(m.dxBarManager1Bar1), Qt::TopToolBarArea);
         QVERIFY(!m.toolBarBreak(m.dxBarManager1Bar2) && !m.toolBarBreak(m.dxBarManager1Bar3));
@@ -144,8 +145,8 @@ private slots:
         QCOMPARE(groups[0], QStringLiteral("入库登记:采购入库,销售退货,生产入库,退料入库,借货入库,借出还入"));
         QCOMPARE(groups[1], QStringLiteral("出库登记:采购退货,销售出库,生产出库,领料出库,借入还出,借货出库"));
         QCOMPARE(groups[2], QStringLiteral("仓库管理:库存盘点,仓库调拨"));
-        QCOMPARE(groups[3], QStringLiteral(
-                                "报表查询:查找单据,借进货品查询,借出货品查询,货品库存表,货品收发汇总表,货品收发明细表,"
+        QCOMPARE(groups[3],
+                 QStringLiteral("报表查询:查找单据,借进货品查询,借出货品查询,货品库存表,货品收发汇总表,货品收发明细表,"
                                 "供应商采购汇总表,供应商采购明细表,货品采购汇总表,货品采购明细表,客户销售汇总表,"
                                 "客户销售明细表,货品销售汇总表,货品销售明细表,部门生产汇总表,部门生产明细表,"
                                 "产品入库汇总表,产品入库明细表,部门领料汇总表,部门领料明细表,货品领用汇总表,"
@@ -261,7 +262,7 @@ private slots:
     void readRightOnOpening_data()
     {
         QTest::addColumn<bool>("administrator");
-        QTest::addColumn<bool>("row");       // a rights row for "仓库"
+        QTest::addColumn<bool>("row");  // a rights row for "仓库"
         QTest::addColumn<bool>("canRead");
         QTest::addColumn<bool>("refused");
         QTest::newRow("no row") << false << false << false << true;
@@ -329,7 +330,8 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!first);
         m.actStore->trigger();
-        QCOMPARE(tabTexts(m), (QStringList{QStringLiteral("首页"), QStringLiteral("采购入库"), QStringLiteral("仓库")}));
+        QCOMPARE(tabTexts(m),
+                 (QStringList{QStringLiteral("首页"), QStringLiteral("采购入库"), QStringLiteral("仓库")}));
         QCOMPARE(m.cxPageControl1->currentIndex(), 2);
         TfrmStandIn *second = m.dockedTab(m.actStore)->findChild<TfrmStandIn *>();
         QVERIFY(second && second != first);
@@ -405,7 +407,8 @@ private slots:
         m.dxBarLargeButton12->trigger();
         TfrmLogin::setFiles(QString(), QString());
         QCOMPARE(m.panelText(0), QStringLiteral("当前用户:王五"));
-        QCOMPARE(f.p.texts(QStringLiteral("question")), QStringList{QStringLiteral("数据已修改，尚未保存，确定要退出吗？")});
+        QCOMPARE(f.p.texts(QStringLiteral("question")),
+                 QStringList{QStringLiteral("数据已修改，尚未保存，确定要退出吗？")});
         QCOMPARE(f.p.last().title, QStringLiteral("关闭确认"));
         QStringList kept{QStringLiteral("首页")};
         if (!answer)

@@ -41,10 +41,10 @@ private slots:
     {
         QTest::addColumn<int>("sign");
         QTest::addColumn<QString>("prefix");
-        const char *table[][2] = {{"0", "CGYK"}, {"1", "XSTK"},  {"2", "SCYK"},  {"3", "TLYK"}, {"4", "JHYK"},
-                                  {"5", "HHYK"}, {"10", "CGTK"}, {"11", "XSCK"}, {"12", "SCCK"}, {"13", "LLCK"},
+        const char *table[][2] = {{"0", "CGYK"},  {"1", "XSTK"},  {"2", "SCYK"},  {"3", "TLYK"},  {"4", "JHYK"},
+                                  {"5", "HHYK"},  {"10", "CGTK"}, {"11", "XSCK"}, {"12", "SCCK"}, {"13", "LLCK"},
                                   {"14", "JHTK"}, {"15", "JHCK"}, {"19", "CKDB"}, {"20", "KCPD"}, {"6", ""},
-                                  {"9", ""},     {"16", ""},     {"18", ""},     {"21", ""},     {"-1", ""}};
+                                  {"9", ""},      {"16", ""},     {"18", ""},     {"21", ""},     {"-1", ""}};
         for (auto &row : table)
             QTest::newRow(row[0]) << QByteArray(row[0]).toInt() << QString::fromLatin1(row[1]);
     }
@@ -75,8 +75,10 @@ private slots:
     {
         QTest::addColumn<QString>("deleted");
         QTest::addColumn<QString>("next");
-        QTest::newRow("newest given back is drawn again") << QStringLiteral("CGYK202209140002") << QStringLiteral("CGYK202209140002");
-        QTest::newRow("older given back stays a gap") << QStringLiteral("CGYK202209140001") << QStringLiteral("CGYK202209140003");
+        QTest::newRow("newest given back is drawn again")
+            << QStringLiteral("CGYK202209140002") << QStringLiteral("CGYK202209140002");
+        QTest::newRow("older given back stays a gap")
+            << QStringLiteral("CGYK202209140001") << QStringLiteral("CGYK202209140003");
     }
     void gapAfterADeletedReservation()
     {
@@ -226,10 +228,12 @@ private slots:
         f.c->exec(QStringLiteral("insert into tb_goods_class (class_no, class_name, parent_id, del, is_stop) values "
                                  "('000001', 'a', ?, 0, 0), ('000002', 'b', ?, 1, 0), ('000003', 'c', ?, 0, 1)"),
                   {top, top, top});
-        QCOMPARE(f.dm->getMaxCode(top, QStringLiteral("000"), QStringLiteral("tb_goods_class")), QStringLiteral("000004"));
+        QCOMPARE(f.dm->getMaxCode(top, QStringLiteral("000"), QStringLiteral("tb_goods_class")),
+                 QStringLiteral("000004"));
         // the other category table counts its own children
         const int ctop = f.c->scalar(QStringLiteral("select id from tb_customer_class where class_no='000'")).toInt();
-        QCOMPARE(f.dm->getMaxCode(ctop, QStringLiteral("000"), QStringLiteral("tb_customer_class")), QStringLiteral("000001"));
+        QCOMPARE(f.dm->getMaxCode(ctop, QStringLiteral("000"), QStringLiteral("tb_customer_class")),
+                 QStringLiteral("000001"));
     }
 
     void addCategoryStoresTheRowWithItsCode()
@@ -237,14 +241,16 @@ private slots:
         CoreFixture f;
         const int top = f.c->scalar(QStringLiteral("select id from tb_goods_class where class_no='000'")).toInt();
         // a child removed outright makes the count point at a code still in use
-        f.c->exec(QStringLiteral("insert into tb_goods_class (class_no, class_name, parent_id) values ('000001', 'a', ?), "
-                                 "('000002', 'b', ?)"),
+        f.c->exec(QStringLiteral(
+                      "insert into tb_goods_class (class_no, class_name, parent_id) values ('000001', 'a', ?), "
+                      "('000002', 'b', ?)"),
                   {top, top});
         f.c->exec(QStringLiteral("delete from tb_goods_class where class_no='000001'"));
         const QString code = f.dm->addCategory(QStringLiteral("tb_goods_class"), top, QStringLiteral("000"),
                                                {{QStringLiteral("class_name"), QStringLiteral("新类别")}});
         QCOMPARE(code, QStringLiteral("000003"));
-        const db::Result r = f.c->query(QStringLiteral("select class_no, class_name, parent_id from tb_goods_class where id=?"),
+        const db::Result r = f.c->query(QStringLiteral(
+                                            "select class_no, class_name, parent_id from tb_goods_class where id=?"),
                                         {f.dm->FDConnection1.lastInsertId()});
         QCOMPARE(r.value(0, 0).toString(), code);
         QCOMPARE(r.value(0, 1).toString(), QStringLiteral("新类别"));
@@ -263,7 +269,8 @@ private slots:
         });
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
         const db::Result r =
-            f.c->query(QStringLiteral("select class_no from tb_customer_class where parent_id=? order by class_no"), {top});
+            f.c->query(QStringLiteral("select class_no from tb_customer_class where parent_id=? order by class_no"),
+                       {top});
         QCOMPARE(r.rowCount(), threads * each);
         for (int i = 0; i < r.rowCount(); ++i)
             QCOMPARE(r.value(i, 0).toString(), QStringLiteral("000%1").arg(i + 1, 3, 10, QLatin1Char('0')));

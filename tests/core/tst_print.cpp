@@ -140,15 +140,13 @@ struct PrintFixture : CoreFixture {
 
     int logCount(const QString &action)
     {
-        return c->query(QStringLiteral("select count(*) from tb_user_log where module=? and action=?"), {kCaption, action})
+        return c
+            ->query(QStringLiteral("select count(*) from tb_user_log where module=? and action=?"), {kCaption, action})
             .value(0, 0)
             .toInt();
     }
 
-    db::Result reports()
-    {
-        return c->query(QStringLiteral("select * from tb_report order by id"));
-    }
+    db::Result reports() { return c->query(QStringLiteral("select * from tb_report order by id")); }
 };
 
 QString folderOf(const QString &path) { return QFileInfo(path).absolutePath(); }
@@ -282,8 +280,10 @@ private slots:
             QCOMPARE(o.top, 0.0);
             QCOMPARE(o.height, 20.0);
         }
-        QCOMPARE(fields, (QStringList{QStringLiteral("[主表.\"store_no\"]@0/80"), QStringLiteral("[主表.\"store_name\"]@80/120"),
-                                      QStringLiteral("[主表.\"pym\"]@200/80"), QStringLiteral("[主表.\"is_stop\"]@280/60")}));
+        QCOMPARE(fields,
+                 (QStringList{QStringLiteral("[主表.\"store_no\"]@0/80"),
+                              QStringLiteral("[主表.\"store_name\"]@80/120"), QStringLiteral("[主表.\"pym\"]@200/80"),
+                              QStringLiteral("[主表.\"is_stop\"]@280/60")}));
     }
 
     // Made from the grid and previewed at once: every record of the grid, a field per column; a
@@ -307,8 +307,8 @@ private slots:
         w->btnPreview->click();
         QCOMPARE(f.p.shown.size(), 0);
         QCOMPARE(f.hooks.previews, 1);
-        QStringList expected{QStringLiteral("仓库清单"), QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("密码"),
-                             QStringLiteral("序号")};
+        QStringList expected{QStringLiteral("仓库清单"), QStringLiteral("编号"), QStringLiteral("名称"),
+                             QStringLiteral("密码"), QStringLiteral("序号")};
         for (int r = 0; r < f.records.recordCount(); ++r)
             expected << f.records.valueAt(r, f.records.field(QStringLiteral("store_no")).index()).toString()
                      << f.records.valueAt(r, f.records.field(QStringLiteral("store_name")).index()).toString()
@@ -355,8 +355,9 @@ private slots:
         printed.removeAll(QString());
         QCOMPARE(printed.mid(0, 3), (QStringList{QStringLiteral("入库单"), QStringLiteral("单号：CGYK202401020001"),
                                                  QStringLiteral("供应商：华东商贸")}));
-        QCOMPARE(printed.mid(5), (QStringList{QStringLiteral("一"), QStringLiteral("一号库"), QStringLiteral("二"),
-                                              QStringLiteral("二号库"), QStringLiteral("三"), QStringLiteral("三号库")}));
+        QCOMPARE(printed.mid(5),
+                 (QStringList{QStringLiteral("一"), QStringLiteral("一号库"), QStringLiteral("二"),
+                              QStringLiteral("二号库"), QStringLiteral("三"), QStringLiteral("三号库")}));
     }
 
     void saveTakesOrientationAndRange_data()
@@ -416,7 +417,9 @@ private slots:
         QTest::addColumn<bool>("all");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("current") << false << QStringList{QStringLiteral("二号库")};
-        QTest::newRow("all") << true << QStringList{QStringLiteral("一号库"), QStringLiteral("二号库"), QStringLiteral("三号库")};
+        QTest::newRow("all") << true
+                             << QStringList{QStringLiteral("一号库"), QStringLiteral("二号库"),
+                                            QStringLiteral("三号库")};
     }
     void printRange()
     {
@@ -681,7 +684,9 @@ private slots:
         CHECKED(w->btnEdit->click());
         QVERIFY(opened);
         QCOMPARE(f.p.count(QStringLiteral("error")), 0);
-        QCOMPARE(f.c->query(QStringLiteral("select report_file from tb_report where id=?"), {id}).value(0, 0).toByteArray(),
+        QCOMPARE(f.c->query(QStringLiteral("select report_file from tb_report where id=?"), {id})
+                     .value(0, 0)
+                     .toByteArray(),
                  changed);
         QVERIFY(!w->cdsMain.updatesPending());
     }
@@ -689,7 +694,8 @@ private slots:
     void designerStaysShutWhenPrepareFails()
     {
         PrintFixture f;
-        f.addTemplate(QStringLiteral("坏的"), templateBytes(QStringLiteral("标题"), QStringLiteral("no_such_field")), true);
+        f.addTemplate(QStringLiteral("坏的"), templateBytes(QStringLiteral("标题"), QStringLiteral("no_such_field")),
+                      true);
         TfrmPrint *w = f.window();
         testsupport::ModalWatch watch;
         CHECKED(w->btnEdit->click());
@@ -744,7 +750,8 @@ private slots:
         QFETCH(bool, canPrint);
         PrintFixture f;
         const int role = f.addRole(QStringLiteral("库管"));
-        f.c->exec(QStringLiteral("insert into tb_role_rights (role_id, module, can_read, can_print) values (?, ?, 1, ?)"),
+        f.c->exec(QStringLiteral(
+                      "insert into tb_role_rights (role_id, module, can_read, can_print) values (?, ?, 1, ?)"),
                   {role, kCaption, canPrint});
         f.signIn(false, role);
         testsupport::ModalWatch watch;
@@ -819,7 +826,8 @@ private slots:
         const int b = f.addRole(QStringLiteral("乙组"));
         for (const auto &r : {qMakePair(a, QStringLiteral("入库")), qMakePair(a, QStringLiteral("出库")),
                               qMakePair(b, QStringLiteral("盘点"))})
-            f.c->exec(QStringLiteral("insert into tb_role_rights (role_id, module) values (?, ?)"), {r.first, r.second});
+            f.c->exec(QStringLiteral("insert into tb_role_rights (role_id, module) values (?, ?)"),
+                      {r.first, r.second});
         db::Dataset master(&f.dm->FDConnection1), lines(&f.dm->FDConnection1);
         master.open(QStringLiteral("select * from tb_role where id in (?, ?) order by id"), {a, b});
         lines.setSql(QStringLiteral("select * from tb_role_rights where role_id=? order by id"));

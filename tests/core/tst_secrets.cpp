@@ -15,7 +15,8 @@ private slots:
     {
         const QString a = PasswordHash::make(QStringLiteral("密码 pw"));
         const QString b = PasswordHash::make(QStringLiteral("密码 pw"));
-        QVERIFY2(QRegularExpression(QStringLiteral("^pbkdf2-sha256\\$120000\\$[A-Za-z0-9+/]{22}==\\$[A-Za-z0-9+/]{43}=$"))
+        QVERIFY2(QRegularExpression(
+                     QStringLiteral("^pbkdf2-sha256\\$120000\\$[A-Za-z0-9+/]{22}==\\$[A-Za-z0-9+/]{43}=$"))
                      .match(a)
                      .hasMatch(),
                  qPrintable(a));
@@ -51,7 +52,8 @@ private slots:
     void verifiesTheFormTheRunScriptWrites()
     {
         QProcess p;
-        p.start(QStringLiteral("bash"), {QStringLiteral(ZELVO_SOURCE_DIR "/scripts/run"), QStringLiteral("hash-password")});
+        p.start(QStringLiteral("bash"),
+                {QStringLiteral(ZELVO_SOURCE_DIR "/scripts/run"), QStringLiteral("hash-password")});
         QVERIFY(p.waitForStarted());
         p.write(QStringLiteral("Ab 测试 9").toUtf8());
         p.closeWriteChannel();

@@ -37,7 +37,8 @@ struct RunFixture {
     {
         t.exportToEnvironment();
         c = t.connect();
-        c->exec(QStringLiteral("insert into tb_employee (emp_no, emp_name) values ('e1', ?)"), {QStringLiteral("张三")});
+        c->exec(QStringLiteral("insert into tb_employee (emp_no, emp_name) values ('e1', ?)"),
+                {QStringLiteral("张三")});
         c->exec(QStringLiteral("insert into tb_user (role_id, emp_id, password, del) values (1, ?, 'pw', 0)"),
                 {c->lastInsertId()});
         TfrmLogin::setFiles(dir.filePath(QStringLiteral("login.ini")), dir.filePath(QStringLiteral("key")));

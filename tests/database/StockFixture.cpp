@@ -44,18 +44,23 @@ QString addDocument(db::Connection &c, int sign, const QString &date, QVariant i
 
 void fill(db::Connection &c)
 {
-    c.exec(QStringLiteral("INSERT INTO tb_store (id, store_no, store_name, is_stop, del) VALUES "
-                          "(1, '01', '北仓', 0, 0), (2, '02', '南仓', 0, 0)"));
+    c.exec(
+        QStringLiteral("INSERT INTO tb_store (id, store_no, store_name, is_stop, del) VALUES "
+                       "(1, '01', '北仓', 0, 0), (2, '02', '南仓', 0, 0)"));
     // categories below the seeded top category (id 1, "000")
-    c.exec(QStringLiteral("INSERT INTO tb_goods_class (id, class_no, class_name, parent_id) VALUES "
-                          "(2, '000001', '电子', 1), (3, '000001001', '手机', 2), (4, '000002', '食品', 1)"));
-    c.exec(QStringLiteral("INSERT INTO tb_goods (id, goods_no, goods_name, class_id, is_stop, del) VALUES "
-                          "(1, 'P1', '手机', 3, 0, 0), (2, 'C1', '数据线', 2, 0, 0), (3, 'R1', '大米', 4, 0, 0)"));
+    c.exec(
+        QStringLiteral("INSERT INTO tb_goods_class (id, class_no, class_name, parent_id) VALUES "
+                       "(2, '000001', '电子', 1), (3, '000001001', '手机', 2), (4, '000002', '食品', 1)"));
+    c.exec(
+        QStringLiteral("INSERT INTO tb_goods (id, goods_no, goods_name, class_id, is_stop, del) VALUES "
+                       "(1, 'P1', '手机', 3, 0, 0), (2, 'C1', '数据线', 2, 0, 0), (3, 'R1', '大米', 4, 0, 0)"));
     c.exec(QStringLiteral("INSERT INTO tb_customer (id, customer_name) VALUES (1, '华东商贸')"));
     c.exec(QStringLiteral("INSERT INTO tb_depart (id, depart_name) VALUES (1, '销售部')"));
-    c.exec(QStringLiteral("INSERT INTO tb_employee (id, emp_no, emp_name) VALUES (3, 'e3', '张三'), (4, 'e4', '李四')"));
-    c.exec(QStringLiteral("INSERT INTO tb_store_begin (store_id, goods_id, quantity, price, amount) VALUES "
-                          "(1, 1, 10, 10, 100), (2, 1, 5, 10, 50), (1, 3, 20, 2, 40)"));
+    c.exec(
+        QStringLiteral("INSERT INTO tb_employee (id, emp_no, emp_name) VALUES (3, 'e3', '张三'), (4, 'e4', '李四')"));
+    c.exec(
+        QStringLiteral("INSERT INTO tb_store_begin (store_id, goods_id, quantity, price, amount) VALUES "
+                       "(1, 1, 10, 10, 100), (2, 1, 5, 10, 50), (1, 3, 20, 2, 40)"));
     const QVariant none;
     // before the period
     addDocument(c, 0, QStringLiteral("2024-02-10 09:00:00"), North, none, {{Phone, 4, 40}, {Cable, 3, 30}});

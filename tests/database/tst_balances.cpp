@@ -43,7 +43,8 @@ QStringList keptTables(db::Connection &c)
 {
     QStringList out;
     for (const char *sql :
-         {"select * from tb_stock_balance order by store_id, goods_id", "select * from tb_stock_day order by day, store_id, goods_id",
+         {"select * from tb_stock_balance order by store_id, goods_id",
+          "select * from tb_stock_day order by day, store_id, goods_id",
           "select * from tb_stock_month order by month, store_id, goods_id", "select * from tb_stock_horizon"}) {
         out << QString::fromLatin1(sql) << texts(c.query(QString::fromLatin1(sql)));
     }
@@ -57,9 +58,11 @@ QStringList resultOf(db::Connection &c, const QString &call, const QVariantList 
     return texts(c.query(read));
 }
 
-const QString kGoods = QStringLiteral("select goods_id, store_id, quantity, amount from temp_store_goods order by goods_id, store_id");
-const QString kHz = QStringLiteral("select goods_id, store_id, start_quantity, start_amount, in_quantity, in_amount, out_quantity, "
-                                   "out_amount, end_quantity, end_amount, sign from temp_store_hz2 order by id");
+const QString kGoods = QStringLiteral(
+    "select goods_id, store_id, quantity, amount from temp_store_goods order by goods_id, store_id");
+const QString kHz = QStringLiteral(
+    "select goods_id, store_id, start_quantity, start_amount, in_quantity, in_amount, out_quantity, "
+    "out_amount, end_quantity, end_amount, sign from temp_store_hz2 order by id");
 const QString kMx = QStringLiteral(
     "select goods_id, store_id, reason, create_date, bill_no, customer, quantity, amount, creator, store_name, "
     "original_bill_no, memo, emp_name, detail_memo, sign, in_quantity, in_amount, out_quantity, out_amount, depart "
@@ -69,9 +72,12 @@ const QString kBorrow = QStringLiteral("select goods_id, store_id, quantity, amo
 // Compares each procedure with its former line-scanning form over a spread of arguments.
 void compareWithReference(db::Connection &c)
 {
-    const QVariantList picks[] = {{0, QStringLiteral("0"), 0},        {int(North), QStringLiteral("0"), 0},
-                                  {int(South), 0, 0},                 {0, QStringLiteral("0"), int(Phone)},
-                                  {int(North), 0, int(Rice)},         {0, QStringLiteral("000001"), 0},
+    const QVariantList picks[] = {{0, QStringLiteral("0"), 0},
+                                  {int(North), QStringLiteral("0"), 0},
+                                  {int(South), 0, 0},
+                                  {0, QStringLiteral("0"), int(Phone)},
+                                  {int(North), 0, int(Rice)},
+                                  {0, QStringLiteral("000001"), 0},
                                   {int(South), QStringLiteral("000002"), 0}};
     for (const QVariantList &p : picks) {
         QCOMPARE(resultOf(c, QStringLiteral("call sp_store_goods(?,?,?)"), p, kGoods),
@@ -92,9 +98,10 @@ void compareWithReference(db::Connection &c)
                                    {QStringLiteral("2024-04-01"), QStringLiteral("2024-04-02")},
                                    {QStringLiteral("2030-01-01"), QStringLiteral("2030-02-01")}};
     for (const QStringList &period : periods)
-        for (const QVariantList &p : {QVariantList{0, QStringLiteral("0"), 0}, QVariantList{int(North), QStringLiteral("0"), 0},
-                                      QVariantList{0, QStringLiteral("0"), int(Phone)},
-                                      QVariantList{int(South), QStringLiteral("000001"), 0}}) {
+        for (const QVariantList &p :
+             {QVariantList{0, QStringLiteral("0"), 0}, QVariantList{int(North), QStringLiteral("0"), 0},
+              QVariantList{0, QStringLiteral("0"), int(Phone)},
+              QVariantList{int(South), QStringLiteral("000001"), 0}}) {
             const QVariantList args = QVariantList{period[0], period[1]} + p;
             QCOMPARE(resultOf(c, QStringLiteral("call sp_store_hz(?,?,?,?,?)"), args, kHz),
                      resultOf(c, QStringLiteral("call ref_store_hz(?,?,?,?,?)"), args, kHz));
@@ -123,9 +130,10 @@ struct Fixture {
 
 QString lineOf(db::Connection &c, int sign)
 {
-    return c.scalar(QStringLiteral("select min(d.id) from tb_in_out_detail d join tb_in_out_main h on h.guid=d.guid "
-                                   "where h.sign=%1")
-                        .arg(sign))
+    return c
+        .scalar(QStringLiteral("select min(d.id) from tb_in_out_detail d join tb_in_out_main h on h.guid=d.guid "
+                               "where h.sign=%1")
+                    .arg(sign))
         .toString();
 }
 
@@ -142,119 +150,167 @@ private slots:
             << QStringList{QStringLiteral("update tb_in_out_detail set quantity=7, amount=77 where id={0}"),
                            QStringLiteral("update tb_in_out_detail set goods_id=3 where id={11}"),
                            QStringLiteral("update tb_in_out_detail set amount=null where id={19}"),
-                           QStringLiteral("update tb_in_out_detail set guid=(select guid from tb_in_out_main where sign=1) "
-                                          "where id={13}")};
+                           QStringLiteral(
+                               "update tb_in_out_detail set guid=(select guid from tb_in_out_main where sign=1) "
+                               "where id={13}")};
         QTest::newRow("header date, warehouse and type changed")
             << QStringList{QStringLiteral("update tb_in_out_main set create_date='2024-01-20 08:00:00' where sign=4"),
-                           QStringLiteral("update tb_in_out_main set create_date='2024-03-20 08:00:00' where sign=0 and create_date<'2024-03-01'"),
+                           QStringLiteral("update tb_in_out_main set create_date='2024-03-20 08:00:00' where sign=0 "
+                                          "and create_date<'2024-03-01'"),
                            QStringLiteral("update tb_in_out_main set out_store_id=2 where sign=13"),
-                           QStringLiteral("update tb_in_out_main set sign=11, out_store_id=in_store_id, in_store_id=null where sign=2"),
+                           QStringLiteral("update tb_in_out_main set sign=11, out_store_id=in_store_id, "
+                                          "in_store_id=null where sign=2"),
                            QStringLiteral("update tb_in_out_main set in_store_id=1 where sign=19")};
         QTest::newRow("documents deleted lines first and header first")
-            << QStringList{QStringLiteral("delete from tb_in_out_detail where guid=(select guid from tb_in_out_main where sign=14)"),
+            << QStringList{QStringLiteral("delete from tb_in_out_detail where guid=(select guid from tb_in_out_main "
+                                          "where sign=14)"),
                            QStringLiteral("delete from tb_in_out_main where sign=14"),
                            QStringLiteral("delete from tb_in_out_main where sign=20"),
                            QStringLiteral("delete from tb_in_out_detail where id={10}")};
         QTest::newRow("lines stored before their header")
-            << QStringList{QStringLiteral("insert into tb_in_out_detail (goods_id, guid, quantity, amount) values (1, 'LATE', 4, 44), (2, 'LATE', 1, 11)"),
-                           QStringLiteral("insert into tb_in_out_main (create_date, sign, in_store_id, guid) values ('2024-03-09 12:00:00', 0, 2, 'LATE')")};
+            << QStringList{QStringLiteral("insert into tb_in_out_detail (goods_id, guid, quantity, amount) values (1, "
+                                          "'LATE', 4, 44), (2, 'LATE', 1, 11)"),
+                           QStringLiteral("insert into tb_in_out_main (create_date, sign, in_store_id, guid) values "
+                                          "('2024-03-09 12:00:00', 0, 2, 'LATE')")};
         QTest::newRow("stock counts: zero, negative and positive differences")
-            << QStringList{QStringLiteral("insert into tb_in_out_main (create_date, sign, in_store_id, guid) values ('2024-03-21 09:00:00', 20, 2, 'CNT')"),
-                           QStringLiteral("insert into tb_in_out_detail (goods_id, guid, quantity, amount) values (1, 'CNT', 0, -5), (2, 'CNT', 0, 0), (3, 'CNT', -2, 0), (1, 'CNT', 3, -1)")};
+            << QStringList{QStringLiteral("insert into tb_in_out_main (create_date, sign, in_store_id, guid) values "
+                                          "('2024-03-21 09:00:00', 20, 2, 'CNT')"),
+                           QStringLiteral("insert into tb_in_out_detail (goods_id, guid, quantity, amount) values (1, "
+                                          "'CNT', 0, -5), (2, 'CNT', 0, 0), (3, 'CNT', -2, 0), (1, 'CNT', 3, -1)")};
         QTest::newRow("transfers back and forth")
-            << QStringList{QStringLiteral("insert into tb_in_out_main (create_date, sign, in_store_id, out_store_id, guid) values ('2024-03-03 09:00:00', 19, 1, 2, 'TR1')"),
-                           QStringLiteral("insert into tb_in_out_detail (goods_id, guid, quantity, amount) values (1, 'TR1', 2, 20), (2, 'TR1', 5, 50)"),
+            << QStringList{QStringLiteral("insert into tb_in_out_main (create_date, sign, in_store_id, out_store_id, "
+                                          "guid) values ('2024-03-03 09:00:00', 19, 1, 2, 'TR1')"),
+                           QStringLiteral("insert into tb_in_out_detail (goods_id, guid, quantity, amount) values (1, "
+                                          "'TR1', 2, 20), (2, 'TR1', 5, 50)"),
                            QStringLiteral("update tb_in_out_main set out_store_id=3 where guid='TR1'")};
         QTest::newRow("opening stock added, changed, moved and deleted")
-            << QStringList{QStringLiteral("insert into tb_store_begin (store_id, goods_id, quantity, price, amount) values (2, 3, 4, 1, 4)"),
-                           QStringLiteral("update tb_store_begin set quantity=11, amount=110 where store_id=1 and goods_id=1"),
+            << QStringList{QStringLiteral("insert into tb_store_begin (store_id, goods_id, quantity, price, amount) "
+                                          "values (2, 3, 4, 1, 4)"),
+                           QStringLiteral(
+                               "update tb_store_begin set quantity=11, amount=110 where store_id=1 and goods_id=1"),
                            QStringLiteral("update tb_store_begin set store_id=3 where store_id=2 and goods_id=1"),
                            QStringLiteral("update tb_store_begin set del=1 where store_id=1 and goods_id=3"),
                            QStringLiteral("delete from tb_store_begin where del=1")};
-        QTest::newRow("empty values: no date, warehouse, goods or quantity")
-            << QStringList{QStringLiteral("insert into tb_in_out_main (create_date, sign, in_store_id, guid) values (null, 0, 1, 'ND')"),
-                           QStringLiteral("insert into tb_in_out_detail (goods_id, guid, quantity, amount) values (1, 'ND', 5, 50)"),
-                           QStringLiteral("insert into tb_in_out_main (create_date, sign, out_store_id, guid) values ('2024-03-15 00:00:00', 11, null, 'NS')"),
-                           QStringLiteral("insert into tb_in_out_detail (goods_id, guid, quantity, amount) values (null, 'NS', 1, 10), (2, 'NS', null, 10), (3, 'NS', 1, null)"),
-                           QStringLiteral("insert into tb_in_out_main (create_date, sign, in_store_id, guid) values ('2024-03-16 00:00:00', 7, 2, 'S7'), ('2024-03-16 00:00:00', 17, 2, 'S17'), ('2024-03-16 00:00:00', 21, 2, 'S21')"),
-                           QStringLiteral("update tb_in_out_main set out_store_id=1 where guid='S17'"),
-                           QStringLiteral("insert into tb_in_out_detail (goods_id, guid, quantity, amount) values (1, 'S7', 1, 1), (1, 'S17', 1, 1), (1, 'S21', 1, 1)")};
+        QTest::newRow("empty values: no date, warehouse, goods or quantity") << QStringList{
+            QStringLiteral(
+                "insert into tb_in_out_main (create_date, sign, in_store_id, guid) values (null, 0, 1, 'ND')"),
+            QStringLiteral("insert into tb_in_out_detail (goods_id, guid, quantity, amount) values (1, 'ND', 5, 50)"),
+            QStringLiteral("insert into tb_in_out_main (create_date, sign, out_store_id, guid) values ('2024-03-15 "
+                           "00:00:00', 11, null, 'NS')"),
+            QStringLiteral("insert into tb_in_out_detail (goods_id, guid, quantity, amount) values (null, 'NS', 1, "
+                           "10), (2, 'NS', null, 10), (3, 'NS', 1, null)"),
+            QStringLiteral(
+                "insert into tb_in_out_main (create_date, sign, in_store_id, guid) values ('2024-03-16 00:00:00', 7, "
+                "2, 'S7'), ('2024-03-16 00:00:00', 17, 2, 'S17'), ('2024-03-16 00:00:00', 21, 2, 'S21')"),
+            QStringLiteral("update tb_in_out_main set out_store_id=1 where guid='S17'"),
+            QStringLiteral("insert into tb_in_out_detail (goods_id, guid, quantity, amount) values (1, 'S7', 1, 1), "
+                           "(1, 'S17', 1, 1), (1, 'S21', 1, 1)")};
         QTest::newRow("back-dated a year and dated ahead")
-            << QStringList{QStringLiteral("insert into tb_in_out_main (create_date, sign, in_store_id, guid) values ('2023-02-01 00:00:00', 0, 1, 'OLD'), ('2029-06-30 10:00:00', 0, 2, 'NEW')"),
-                           QStringLiteral("insert into tb_in_out_detail (goods_id, guid, quantity, amount) values (2, 'OLD', 9, 90), (3, 'NEW', 6, 60)"),
-                           QStringLiteral("update tb_in_out_main set create_date='2022-11-11 11:11:11' where guid='OLD'")};
+            << QStringList{QStringLiteral("insert into tb_in_out_main (create_date, sign, in_store_id, guid) values "
+                                          "('2023-02-01 00:00:00', 0, 1, 'OLD'), ('2029-06-30 10:00:00', 0, 2, 'NEW')"),
+                           QStringLiteral("insert into tb_in_out_detail (goods_id, guid, quantity, amount) values (2, "
+                                          "'OLD', 9, 90), (3, 'NEW', 6, 60)"),
+                           QStringLiteral(
+                               "update tb_in_out_main set create_date='2022-11-11 11:11:11' where guid='OLD'")};
         QTest::newRow("documents cleared, then new ones")
             << QStringList{QStringLiteral("delete from tb_in_out_main"), QStringLiteral("delete from tb_in_out_detail"),
-                           QStringLiteral("insert into tb_in_out_main (create_date, sign, out_store_id, guid) values ('2024-03-10 10:00:00', 15, 1, 'AFTER')"),
-                           QStringLiteral("insert into tb_in_out_detail (goods_id, guid, quantity, amount) values (1, 'AFTER', 2, 20)")};
+                           QStringLiteral("insert into tb_in_out_main (create_date, sign, out_store_id, guid) values "
+                                          "('2024-03-10 10:00:00', 15, 1, 'AFTER')"),
+                           QStringLiteral("insert into tb_in_out_detail (goods_id, guid, quantity, amount) values (1, "
+                                          "'AFTER', 2, 20)")};
         QTest::newRow("opening stock and documents cleared")
             << QStringList{QStringLiteral("delete from tb_store_begin"), QStringLiteral("delete from tb_in_out_main"),
                            QStringLiteral("delete from tb_in_out_detail")};
-        QTest::newRow("lines saved set-based: a new document of every side")
-            << QStringList{QStringLiteral("insert into tb_in_out_main (create_date, sign, in_store_id, out_store_id, guid) values "
-                                          "('2024-03-09 12:00:00', 19, 2, 1, 'SET'), ('2024-03-10 12:00:00', 20, 1, null, 'SETC'), "
-                                          "('2024-03-11 12:00:00', 4, 2, null, 'SET4'), ('2024-03-11 12:00:00', 14, null, 1, 'SET14')"),
-                           QStringLiteral("call sp_bill_lines_begin()"),
-                           QStringLiteral("insert into tmp_bill_lines (op, goods_id, quantity, price, amount, out_reason) values "
-                                          "('I', 1, 2, 10, 20, '调拨'), ('I', 2, 1, 10, 10, '调拨'), ('I', 1, 1, 10, 10, '调拨'), "
-                                          "('I', null, 1, 1, 1, null), ('I', 3, null, null, 5, null)"),
-                           QStringLiteral("call sp_save_bill_lines('SET')"), QStringLiteral("call sp_bill_lines_begin()"),
-                           QStringLiteral("insert into tmp_bill_lines (op, goods_id, quantity, amount) values "
-                                          "('I', 1, -2, -20), ('I', 2, 0, 0), ('I', 3, 0, -1), ('I', 1, 3, 30)"),
-                           QStringLiteral("call sp_save_bill_lines('SETC')"), QStringLiteral("call sp_bill_lines_begin()"),
-                           QStringLiteral("insert into tmp_bill_lines (op, goods_id, quantity, amount) values ('I', 2, 4, 40)"),
-                           QStringLiteral("call sp_save_bill_lines('SET4')"), QStringLiteral("call sp_save_bill_lines('SET14')")};
-        QTest::newRow("lines saved set-based: stored lines changed, deleted and added")
-            << QStringList{QStringLiteral("call sp_bill_lines_begin()"),
-                           QStringLiteral("insert into tmp_bill_lines (op, id, goods_id, quantity, amount) values "
-                                          "('U', {0}, 3, 7, 77), ('I', null, 2, 5, 50)"),
-                           QStringLiteral("insert into tmp_bill_lines (op, id) select 'D', max(id) from tb_in_out_detail "
-                                          "where guid=(select guid from tb_in_out_main where sign=0 and create_date<'2024-03-01')"),
-                           QStringLiteral("call sp_save_bill_lines((select guid from tb_in_out_main where sign=0 and create_date<'2024-03-01'))"),
-                           QStringLiteral("call sp_bill_lines_begin()"),
-                           QStringLiteral("insert into tmp_bill_lines (op, id, goods_id, quantity, amount) values ('U', {19}, 1, 3, 30)"),
-                           QStringLiteral("call sp_save_bill_lines((select guid from tb_in_out_main where sign=19))"),
-                           QStringLiteral("call sp_bill_lines_begin()"),
-                           QStringLiteral("insert into tmp_bill_lines (op, id, goods_id, quantity, amount) values ('D', {20}, null, null, null)"),
-                           QStringLiteral("call sp_save_bill_lines((select guid from tb_in_out_main where sign=20))")};
+        QTest::newRow("lines saved set-based: a new document of every side") << QStringList{
+            QStringLiteral(
+                "insert into tb_in_out_main (create_date, sign, in_store_id, out_store_id, guid) values "
+                "('2024-03-09 12:00:00', 19, 2, 1, 'SET'), ('2024-03-10 12:00:00', 20, 1, null, 'SETC'), "
+                "('2024-03-11 12:00:00', 4, 2, null, 'SET4'), ('2024-03-11 12:00:00', 14, null, 1, 'SET14')"),
+            QStringLiteral("call sp_bill_lines_begin()"),
+            QStringLiteral("insert into tmp_bill_lines (op, goods_id, quantity, price, amount, out_reason) values "
+                           "('I', 1, 2, 10, 20, '调拨'), ('I', 2, 1, 10, 10, '调拨'), ('I', 1, 1, 10, 10, '调拨'), "
+                           "('I', null, 1, 1, 1, null), ('I', 3, null, null, 5, null)"),
+            QStringLiteral("call sp_save_bill_lines('SET')"),
+            QStringLiteral("call sp_bill_lines_begin()"),
+            QStringLiteral("insert into tmp_bill_lines (op, goods_id, quantity, amount) values "
+                           "('I', 1, -2, -20), ('I', 2, 0, 0), ('I', 3, 0, -1), ('I', 1, 3, 30)"),
+            QStringLiteral("call sp_save_bill_lines('SETC')"),
+            QStringLiteral("call sp_bill_lines_begin()"),
+            QStringLiteral("insert into tmp_bill_lines (op, goods_id, quantity, amount) values ('I', 2, 4, 40)"),
+            QStringLiteral("call sp_save_bill_lines('SET4')"),
+            QStringLiteral("call sp_save_bill_lines('SET14')")};
+        QTest::newRow("lines saved set-based: stored lines changed, deleted and added") << QStringList{
+            QStringLiteral("call sp_bill_lines_begin()"),
+            QStringLiteral("insert into tmp_bill_lines (op, id, goods_id, quantity, amount) values "
+                           "('U', {0}, 3, 7, 77), ('I', null, 2, 5, 50)"),
+            QStringLiteral("insert into tmp_bill_lines (op, id) select 'D', max(id) from tb_in_out_detail "
+                           "where guid=(select guid from tb_in_out_main where sign=0 and create_date<'2024-03-01')"),
+            QStringLiteral(
+                "call sp_save_bill_lines((select guid from tb_in_out_main where sign=0 and create_date<'2024-03-01'))"),
+            QStringLiteral("call sp_bill_lines_begin()"),
+            QStringLiteral(
+                "insert into tmp_bill_lines (op, id, goods_id, quantity, amount) values ('U', {19}, 1, 3, 30)"),
+            QStringLiteral("call sp_save_bill_lines((select guid from tb_in_out_main where sign=19))"),
+            QStringLiteral("call sp_bill_lines_begin()"),
+            QStringLiteral(
+                "insert into tmp_bill_lines (op, id, goods_id, quantity, amount) values ('D', {20}, null, null, null)"),
+            QStringLiteral("call sp_save_bill_lines((select guid from tb_in_out_main where sign=20))")};
         QTest::newRow("lines saved set-based: back-dated, dated ahead, undated, two documents in one call")
-            << QStringList{QStringLiteral("insert into tb_in_out_main (create_date, sign, in_store_id, out_store_id, guid) values "
-                                          "('2023-02-01 00:00:00', 0, 1, null, 'OLD'), ('2029-06-30 10:00:00', 11, null, 2, 'NEW'), "
-                                          "(null, 0, 1, null, 'ND'), ('2024-03-11 09:00:00', 0, 1, null, 'TWO'), "
-                                          "('2024-03-12 09:00:00', 11, null, 2, 'TWOB')"),
-                           QStringLiteral("call sp_bill_lines_begin()"),
-                           QStringLiteral("insert into tmp_bill_lines (op, goods_id, quantity, amount) values ('I', 2, 9, 90), ('I', 3, 1, 1)"),
-                           QStringLiteral("call sp_save_bill_lines('OLD')"), QStringLiteral("call sp_save_bill_lines('NEW')"),
-                           QStringLiteral("call sp_save_bill_lines('ND')"), QStringLiteral("call sp_bill_lines_begin()"),
-                           QStringLiteral("insert into tmp_bill_lines (op, guid, goods_id, quantity, amount) values "
-                                          "('I', 'TWOB', 2, 1, 10), ('I', 'TWO', 2, 9, 90), ('I', 'TWOB', 3, 2, 20), ('I', 'TWO', 1, 1, 1)"),
-                           QStringLiteral("call sp_save_bill_lines(null)"),
-                           QStringLiteral("call sp_bill_lines_begin()"),
-                           QStringLiteral("insert into tmp_bill_lines (op, id, goods_id, quantity, amount) "
-                                          "select 'D', id, null, null, null from tb_in_out_detail where guid='OLD' and goods_id=2"),
-                           QStringLiteral("call sp_save_bill_lines('OLD')"),
-                           QStringLiteral("update tb_in_out_main set create_date='2024-01-05 00:00:00' where guid='NEW'")};
-        QTest::newRow("lines saved set-based beside plain inserts, the header moved across months, warehouses and types")
-            << QStringList{QStringLiteral("insert into tb_in_out_main (create_date, sign, in_store_id, guid) values ('2024-02-10 09:00:00', 0, 1, 'MIX')"),
-                           QStringLiteral("insert into tb_in_out_detail (goods_id, guid, quantity, amount) values (1, 'MIX', 2, 20)"),
-                           QStringLiteral("call sp_bill_lines_begin()"),
-                           QStringLiteral("insert into tmp_bill_lines (op, id, goods_id, quantity, amount) "
-                                          "select 'U', id, 3, 4, 40 from tb_in_out_detail where guid='MIX'"),
-                           QStringLiteral("insert into tmp_bill_lines (op, goods_id, quantity, amount) values ('I', 2, 3, 30), ('I', 3, 1, 10)"),
-                           QStringLiteral("call sp_save_bill_lines('MIX')"),
-                           QStringLiteral("insert into tb_in_out_detail (goods_id, guid, quantity, amount) values (1, 'MIX', 1, 10)"),
-                           QStringLiteral("update tb_in_out_main set create_date='2024-03-25 09:00:00', in_store_id=2 where guid='MIX'"),
-                           QStringLiteral("call sp_bill_lines_begin()"),
-                           QStringLiteral("insert into tmp_bill_lines (op, id) select 'D', id from tb_in_out_detail where guid='MIX' and goods_id=3"),
-                           QStringLiteral("insert into tmp_bill_lines (op, goods_id, quantity, amount) values ('I', 1, 6, 60)"),
-                           QStringLiteral("call sp_save_bill_lines('MIX')"),
-                           QStringLiteral("update tb_in_out_main set sign=19, out_store_id=1, create_date='2024-01-15 00:00:00' where guid='MIX'"),
-                           QStringLiteral("update tb_in_out_detail set quantity=quantity+1 where guid='MIX' and goods_id=1")};
+            << QStringList{
+                   QStringLiteral(
+                       "insert into tb_in_out_main (create_date, sign, in_store_id, out_store_id, guid) values "
+                       "('2023-02-01 00:00:00', 0, 1, null, 'OLD'), ('2029-06-30 10:00:00', 11, null, 2, 'NEW'), "
+                       "(null, 0, 1, null, 'ND'), ('2024-03-11 09:00:00', 0, 1, null, 'TWO'), "
+                       "('2024-03-12 09:00:00', 11, null, 2, 'TWOB')"),
+                   QStringLiteral("call sp_bill_lines_begin()"),
+                   QStringLiteral("insert into tmp_bill_lines (op, goods_id, quantity, amount) values ('I', 2, 9, 90), "
+                                  "('I', 3, 1, 1)"),
+                   QStringLiteral("call sp_save_bill_lines('OLD')"),
+                   QStringLiteral("call sp_save_bill_lines('NEW')"),
+                   QStringLiteral("call sp_save_bill_lines('ND')"),
+                   QStringLiteral("call sp_bill_lines_begin()"),
+                   QStringLiteral("insert into tmp_bill_lines (op, guid, goods_id, quantity, amount) values "
+                                  "('I', 'TWOB', 2, 1, 10), ('I', 'TWO', 2, 9, 90), ('I', 'TWOB', 3, 2, 20), ('I', "
+                                  "'TWO', 1, 1, 1)"),
+                   QStringLiteral("call sp_save_bill_lines(null)"),
+                   QStringLiteral("call sp_bill_lines_begin()"),
+                   QStringLiteral(
+                       "insert into tmp_bill_lines (op, id, goods_id, quantity, amount) "
+                       "select 'D', id, null, null, null from tb_in_out_detail where guid='OLD' and goods_id=2"),
+                   QStringLiteral("call sp_save_bill_lines('OLD')"),
+                   QStringLiteral("update tb_in_out_main set create_date='2024-01-05 00:00:00' where guid='NEW'")};
+        QTest::newRow(
+            "lines saved set-based beside plain inserts, the header moved across months, warehouses and types")
+            << QStringList{
+                   QStringLiteral("insert into tb_in_out_main (create_date, sign, in_store_id, guid) values "
+                                  "('2024-02-10 09:00:00', 0, 1, 'MIX')"),
+                   QStringLiteral(
+                       "insert into tb_in_out_detail (goods_id, guid, quantity, amount) values (1, 'MIX', 2, 20)"),
+                   QStringLiteral("call sp_bill_lines_begin()"),
+                   QStringLiteral("insert into tmp_bill_lines (op, id, goods_id, quantity, amount) "
+                                  "select 'U', id, 3, 4, 40 from tb_in_out_detail where guid='MIX'"),
+                   QStringLiteral("insert into tmp_bill_lines (op, goods_id, quantity, amount) values ('I', 2, 3, 30), "
+                                  "('I', 3, 1, 10)"),
+                   QStringLiteral("call sp_save_bill_lines('MIX')"),
+                   QStringLiteral(
+                       "insert into tb_in_out_detail (goods_id, guid, quantity, amount) values (1, 'MIX', 1, 10)"),
+                   QStringLiteral(
+                       "update tb_in_out_main set create_date='2024-03-25 09:00:00', in_store_id=2 where guid='MIX'"),
+                   QStringLiteral("call sp_bill_lines_begin()"),
+                   QStringLiteral("insert into tmp_bill_lines (op, id) select 'D', id from tb_in_out_detail where "
+                                  "guid='MIX' and goods_id=3"),
+                   QStringLiteral("insert into tmp_bill_lines (op, goods_id, quantity, amount) values ('I', 1, 6, 60)"),
+                   QStringLiteral("call sp_save_bill_lines('MIX')"),
+                   QStringLiteral("update tb_in_out_main set sign=19, out_store_id=1, create_date='2024-01-15 "
+                                  "00:00:00' where guid='MIX'"),
+                   QStringLiteral("update tb_in_out_detail set quantity=quantity+1 where guid='MIX' and goods_id=1")};
         QTest::newRow("lines of several documents changed and deleted set-based in one call")
             << QStringList{QStringLiteral("call sp_bill_lines_begin()"),
                            QStringLiteral("insert into tmp_bill_lines (op, id, guid, goods_id, quantity, amount) "
-                                          "select 'U', id, guid, goods_id, quantity + 1, amount + 10 from tb_in_out_detail where id in ({0}, {19})"),
-                           QStringLiteral("insert into tmp_bill_lines (op, id, guid) select 'D', id, guid from tb_in_out_detail where id in ({11}, {20})"),
+                                          "select 'U', id, guid, goods_id, quantity + 1, amount + 10 from "
+                                          "tb_in_out_detail where id in ({0}, {19})"),
+                           QStringLiteral("insert into tmp_bill_lines (op, id, guid) select 'D', id, guid from "
+                                          "tb_in_out_detail where id in ({11}, {20})"),
                            QStringLiteral("insert into tmp_bill_lines (op, guid, goods_id, quantity, amount) "
                                           "select 'I', guid, 2, 2, 20 from tb_in_out_main where sign in (11, 20)"),
                            QStringLiteral("call sp_save_bill_lines(null)")};
@@ -265,13 +321,16 @@ private slots:
                            QStringLiteral("update tb_in_out_detail set quantity=8 where id={0}"),
                            QStringLiteral("delete from tb_in_out_detail where id={11}")};
         QTest::newRow("deletes after a session sets the former clearing's flag")
-            << QStringList{QStringLiteral("set @stock_untracked = 1"), QStringLiteral("delete from tb_in_out_main where sign=11"),
+            << QStringList{QStringLiteral("set @stock_untracked = 1"),
+                           QStringLiteral("delete from tb_in_out_main where sign=11"),
                            QStringLiteral("delete from tb_in_out_detail where id={0}"),
                            QStringLiteral("delete from tb_store_begin where store_id=2")};
         QTest::newRow("documents cleared by the clearing, then new ones")
             << QStringList{QStringLiteral("call sp_clear_data(0, 0, 0, 0, 0, 0, 0, 1, 0)"),
-                           QStringLiteral("insert into tb_in_out_main (create_date, sign, in_store_id, guid) values ('2024-03-10 10:00:00', 0, 2, 'AFTER')"),
-                           QStringLiteral("insert into tb_in_out_detail (goods_id, guid, quantity, amount) values (1, 'AFTER', 2, 20)")};
+                           QStringLiteral("insert into tb_in_out_main (create_date, sign, in_store_id, guid) values "
+                                          "('2024-03-10 10:00:00', 0, 2, 'AFTER')"),
+                           QStringLiteral("insert into tb_in_out_detail (goods_id, guid, quantity, amount) values (1, "
+                                          "'AFTER', 2, 20)")};
         QTest::newRow("opening stock cleared by the clearing, then deletes")
             << QStringList{QStringLiteral("call sp_clear_data(0, 0, 0, 0, 0, 0, 1, 0, 0)"),
                            QStringLiteral("delete from tb_in_out_main where sign=0")};
@@ -299,13 +358,16 @@ private slots:
     void aSecondHeaderOfOneGuidIsRefused()
     {
         Fixture f;
-        f.c->exec(QStringLiteral("insert into tb_in_out_main (create_date, sign, in_store_id, guid) values "
-                                 "('2024-03-11 09:00:00', 0, 1, 'TWO')"));
-        f.c->exec(QStringLiteral("insert into tb_in_out_detail (goods_id, guid, quantity, amount) values (1, 'TWO', 3, 30)"));
+        f.c->exec(
+            QStringLiteral("insert into tb_in_out_main (create_date, sign, in_store_id, guid) values "
+                           "('2024-03-11 09:00:00', 0, 1, 'TWO')"));
+        f.c->exec(
+            QStringLiteral("insert into tb_in_out_detail (goods_id, guid, quantity, amount) values (1, 'TWO', 3, 30)"));
         const QStringList before = keptTables(*f.c);
         try {
-            f.c->exec(QStringLiteral("insert into tb_in_out_main (create_date, sign, in_store_id, guid) values "
-                                     "('2024-03-11 09:00:00', 0, 1, 'TWO')"));
+            f.c->exec(
+                QStringLiteral("insert into tb_in_out_main (create_date, sign, in_store_id, guid) values "
+                               "('2024-03-11 09:00:00', 0, 1, 'TWO')"));
             QFAIL("a second header of one guid was stored");
         } catch (const db::Error &e) {
             QVERIFY2(e.duplicateKey(), qPrintable(e.text()));
@@ -333,13 +395,18 @@ private slots:
         Fixture f;
         const QStringList before = keptTables(*f.c);
         f.c->startTransaction();
-        f.c->exec(QStringLiteral("insert into tb_in_out_main (create_date, sign, out_store_id, guid) values ('2024-03-30 09:00:00', 11, 1, 'FAIL')"));
-        f.c->exec(QStringLiteral("insert into tb_in_out_detail (goods_id, guid, quantity, amount) values (1, 'FAIL', 3, 30)"));
+        f.c->exec(
+            QStringLiteral("insert into tb_in_out_main (create_date, sign, out_store_id, guid) values ('2024-03-30 "
+                           "09:00:00', 11, 1, 'FAIL')"));
+        f.c->exec(QStringLiteral(
+            "insert into tb_in_out_detail (goods_id, guid, quantity, amount) values (1, 'FAIL', 3, 30)"));
         const int line = f.c->scalar(QStringLiteral("select max(id) from tb_in_out_detail")).toInt();
-        QVERIFY_THROWS_EXCEPTION(db::Error, f.c->exec(QStringLiteral("insert into tb_in_out_detail (id, goods_id, guid, quantity, amount) "
-                                                                     "values (%1, 2, 'FAIL', 1, 10), (%2, 3, 'FAIL', 1, 10)")
-                                                          .arg(line + 1)
-                                                          .arg(line)));
+        QVERIFY_THROWS_EXCEPTION(db::Error,
+                                 f.c->exec(QStringLiteral(
+                                               "insert into tb_in_out_detail (id, goods_id, guid, quantity, amount) "
+                                               "values (%1, 2, 'FAIL', 1, 10), (%2, 3, 'FAIL', 1, 10)")
+                                               .arg(line + 1)
+                                               .arg(line)));
         CHECKED(compareWithReference(*f.c));
         f.c->rollback();
         QCOMPARE(keptTables(*f.c), before);
@@ -352,15 +419,19 @@ private slots:
     {
         Fixture f;
         db::Connection &c = *f.c;
-        c.exec(QStringLiteral("insert into tb_in_out_main (create_date, sign, out_store_id, guid) values ('2024-03-20 09:00:00', 11, 1, 'S')"));
+        c.exec(
+            QStringLiteral("insert into tb_in_out_main (create_date, sign, out_store_id, guid) values ('2024-03-20 "
+                           "09:00:00', 11, 1, 'S')"));
         c.exec(QStringLiteral("call sp_bill_lines_begin()"));
-        c.exec(QStringLiteral("insert into tmp_bill_lines (op, goods_id, quantity, price, amount, out_reason, memo) values "
-                              "('I', 3, 1, 2, 2, '销售', 'a'), ('I', 1, 2, 10, 20, '销售', 'b'), ('I', 2, 3, 10, 30, '销售', 'c')"));
+        c.exec(QStringLiteral(
+            "insert into tmp_bill_lines (op, goods_id, quantity, price, amount, out_reason, memo) values "
+            "('I', 3, 1, 2, 2, '销售', 'a'), ('I', 1, 2, 10, 20, '销售', 'b'), ('I', 2, 3, 10, 30, '销售', 'c')"));
         const db::Result ids = c.query(QStringLiteral("call sp_save_bill_lines('S')"));
         QCOMPARE(ids.rows.size(), 3);
         QStringList lines;
         for (const auto &row : ids.rows)
-            lines << c.scalar(QStringLiteral("select concat_ws('/', goods_id, quantity + 0, memo, create_date, guid) from tb_in_out_detail "
+            lines << c.scalar(QStringLiteral("select concat_ws('/', goods_id, quantity + 0, memo, create_date, guid) "
+                                             "from tb_in_out_detail "
                                              "where id = ?"),
                               {row[1]})
                          .toString();
@@ -372,7 +443,8 @@ private slots:
 
         const QStringList before = keptTables(c);
         c.exec(QStringLiteral("call sp_bill_lines_begin()"));
-        c.exec(QStringLiteral("insert into tmp_bill_lines (op, id, goods_id, quantity) values ('U', ?, 1, 1)"), {lineOf(c, 0)});
+        c.exec(QStringLiteral("insert into tmp_bill_lines (op, id, goods_id, quantity) values ('U', ?, 1, 1)"),
+               {lineOf(c, 0)});
         try {
             c.exec(QStringLiteral("call sp_save_bill_lines('S')"));
             QFAIL("a line of another document was saved");
@@ -383,11 +455,16 @@ private slots:
 
         // a save rolled back after its lines were written, and one refused for a stock beyond its columns
         c.startTransaction();
-        c.exec(QStringLiteral("insert into tb_in_out_main (create_date, sign, in_store_id, guid) values ('2024-03-21 09:00:00', 0, 2, 'R')"));
+        c.exec(
+            QStringLiteral("insert into tb_in_out_main (create_date, sign, in_store_id, guid) values ('2024-03-21 "
+                           "09:00:00', 0, 2, 'R')"));
         c.exec(QStringLiteral("call sp_bill_lines_begin()"));
-        c.exec(QStringLiteral("insert into tmp_bill_lines (op, goods_id, quantity, amount) values ('I', 1, 5, 50), ('I', 2, 1, 10)"));
+        c.exec(QStringLiteral(
+            "insert into tmp_bill_lines (op, goods_id, quantity, amount) values ('I', 1, 5, 50), ('I', 2, 1, 10)"));
         c.exec(QStringLiteral("call sp_save_bill_lines('R')"));
-        c.exec(QStringLiteral("insert into tmp_bill_lines (op, goods_id, quantity, amount) values ('I', 3, 9999999999, 1), ('I', 3, 9999999999, 1)"));
+        c.exec(
+            QStringLiteral("insert into tmp_bill_lines (op, goods_id, quantity, amount) values ('I', 3, 9999999999, "
+                           "1), ('I', 3, 9999999999, 1)"));
         try {
             c.exec(QStringLiteral("call sp_save_bill_lines('R')"));
             QFAIL("a stock beyond its columns was saved");
@@ -417,9 +494,15 @@ private slots:
         QFETCH(QString, posting);
         Fixture f;
         // the cable in the north warehouse brought to 9999999999, the most the columns hold
-        const double held = f.c->scalar(QStringLiteral("select stock_quantity from tb_stock_balance where store_id = 1 and goods_id = 2")).toDouble();
-        const QString guid = addDocument(*f.c, 0, QStringLiteral("2024-03-20 10:00:00"), North, QVariant(), {{Cable, 9999999999.0 - held, 1}});
-        QCOMPARE(f.c->scalar(QStringLiteral("select stock_quantity from tb_stock_balance where store_id = 1 and goods_id = 2")).toString(),
+        const double held = f.c
+                                ->scalar(QStringLiteral(
+                                    "select stock_quantity from tb_stock_balance where store_id = 1 and goods_id = 2"))
+                                .toDouble();
+        const QString guid = addDocument(*f.c, 0, QStringLiteral("2024-03-20 10:00:00"), North, QVariant(),
+                                         {{Cable, 9999999999.0 - held, 1}});
+        QCOMPARE(f.c->scalar(QStringLiteral(
+                                 "select stock_quantity from tb_stock_balance where store_id = 1 and goods_id = 2"))
+                     .toString(),
                  QStringLiteral("9999999999"));
         const QStringList before = keptTables(*f.c);
         try {
@@ -458,18 +541,23 @@ private slots:
                         const int store = 1 + rnd.bounded(2);
                         const QString guid = QStringLiteral("RR-%1-%2").arg(i).arg(n);
                         db::runTransaction(c, [&] {
-                            c.exec(QStringLiteral("insert into tb_in_out_main (create_date, sign, in_store_id, out_store_id, guid) "
+                            c.exec(QStringLiteral("insert into tb_in_out_main (create_date, sign, in_store_id, "
+                                                  "out_store_id, guid) "
                                                   "values ('2024-03-05 10:00:00', ?, ?, ?, ?)"),
-                                   {sign, sign == 0 ? QVariant(store) : QVariant(), sign == 0 ? QVariant() : QVariant(store), guid});
+                                   {sign, sign == 0 ? QVariant(store) : QVariant(),
+                                    sign == 0 ? QVariant() : QVariant(store), guid});
                             for (int g : goods)
-                                c.exec(QStringLiteral("insert into tb_in_out_detail (goods_id, guid, quantity, amount) values (?, ?, 1, 10)"),
+                                c.exec(QStringLiteral("insert into tb_in_out_detail (goods_id, guid, quantity, amount) "
+                                                      "values (?, ?, 1, 10)"),
                                        {g, guid});
-                            c.exec(QStringLiteral("update tb_in_out_main set change_stamp=? where guid=?"), {n + 1, guid});
+                            c.exec(QStringLiteral("update tb_in_out_main set change_stamp=? where guid=?"),
+                                   {n + 1, guid});
                         });
                     }
                     const QString again = QStringLiteral("RR-%1-0").arg(i);
                     db::runTransaction(c, [&] {
-                        c.query(QStringLiteral("select change_stamp from tb_in_out_main where guid=? for update"), {again});
+                        c.query(QStringLiteral("select change_stamp from tb_in_out_main where guid=? for update"),
+                                {again});
                         for (int g : goods)
                             c.exec(QStringLiteral("update tb_in_out_detail set quantity=quantity+1, amount=amount+5 "
                                                   "where guid=? and goods_id=?"),
@@ -487,7 +575,8 @@ private slots:
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
         QCOMPARE(f.c->scalar(QStringLiteral("select count(*) from tb_in_out_main where guid like 'RR-%'")).toInt(),
                  kClients * kDocuments);
-        QCOMPARE(f.c->scalar(QStringLiteral("select sum(quantity) from tb_in_out_detail where guid like 'RR-%'")).toDouble(),
+        QCOMPARE(f.c->scalar(QStringLiteral("select sum(quantity) from tb_in_out_detail where guid like 'RR-%'"))
+                     .toDouble(),
                  double(kClients * kDocuments * 3 + kClients * 3));
         CHECKED(compareWithReference(*f.c));
         CHECKED(compareWithRebuilt(*f.c));
@@ -518,15 +607,18 @@ private slots:
                         const int store = 1 + rnd.bounded(2);
                         const QString guid = QStringLiteral("CC-%1-%2").arg(i).arg(n);
                         c.startTransaction();
-                        c.exec(QStringLiteral("insert into tb_in_out_main (create_date, sign, in_store_id, out_store_id, guid) "
-                                              "values (?, ?, ?, ?, ?)"),
-                               {QStringLiteral("2024-03-%1 10:00:00").arg(1 + rnd.bounded(28), 2, 10, QLatin1Char('0')), sign,
-                                sign == 11 ? QVariant() : QVariant(store), sign == 0 ? QVariant() : QVariant(3 - store), guid});
+                        c.exec(QStringLiteral(
+                                   "insert into tb_in_out_main (create_date, sign, in_store_id, out_store_id, guid) "
+                                   "values (?, ?, ?, ?, ?)"),
+                               {QStringLiteral("2024-03-%1 10:00:00").arg(1 + rnd.bounded(28), 2, 10, QLatin1Char('0')),
+                                sign, sign == 11 ? QVariant() : QVariant(store),
+                                sign == 0 ? QVariant() : QVariant(3 - store), guid});
                         QList<int> goods{1, 2, 3};
                         if (i % 2)
                             std::reverse(goods.begin(), goods.end());
                         for (int g : goods)
-                            c.exec(QStringLiteral("insert into tb_in_out_detail (goods_id, guid, quantity, amount) values (?, ?, 1, 10)"),
+                            c.exec(QStringLiteral("insert into tb_in_out_detail (goods_id, guid, quantity, amount) "
+                                                  "values (?, ?, 1, 10)"),
                                    {g, guid});
                         c.commit();
                     }
@@ -552,9 +644,11 @@ private slots:
     {
         QTest::addColumn<QString>("change");
         QTest::newRow("new, 1900") << QStringLiteral(
-            "insert into tb_in_out_main (create_date, sign, in_store_id, guid) values ('1900-01-02 00:00:00', 0, 1, 'OLD')");
+            "insert into tb_in_out_main (create_date, sign, in_store_id, guid) values ('1900-01-02 00:00:00', 0, 1, "
+            "'OLD')");
         QTest::newRow("new, year 1") << QStringLiteral(
-            "insert into tb_in_out_main (create_date, sign, in_store_id, guid) values ('0001-01-01 00:00:00', 0, 1, 'OLD')");
+            "insert into tb_in_out_main (create_date, sign, in_store_id, guid) values ('0001-01-01 00:00:00', 0, 1, "
+            "'OLD')");
         QTest::newRow("changed, 1969") << QStringLiteral(
             "update tb_in_out_main set create_date = '1969-12-31 23:59:59' where sign = 11");
     }
@@ -588,7 +682,8 @@ private slots:
         QFETCH(QString, kill);
         Fixture f;
         // the log goes last: its delete waits long enough for the kill
-        f.c->exec(QStringLiteral("insert into tb_user_log (a_time, module, action, user_name) values (now(), '仓库', '浏览', 'x')"));
+        f.c->exec(QStringLiteral(
+            "insert into tb_user_log (a_time, module, action, user_name) values (now(), '仓库', '浏览', 'x')"));
         f.c->exec(QStringLiteral("create trigger tr_log_slow before delete on tb_user_log for each row do sleep(3)"));
         const QStringList before = keptTables(*f.c);
         const int lines = f.c->scalar(QStringLiteral("select count(*) from tb_in_out_detail")).toInt();
@@ -608,13 +703,18 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(f.c->scalar(QStringLiteral("select count(*) from information_schema.processlist "
                                                             "where id = ? and state = 'User sleep'"),
                                              {id})
-                                         .toInt() == 1,
+                                         .toInt()
+                                     == 1,
                                  10000);
         f.c->exec(kill.arg(id.toString()));
         clearing.join();
         clearing = std::thread([] {});
-        QTRY_COMPARE_WITH_TIMEOUT(f.c->scalar(QStringLiteral("select count(*) from information_schema.processlist where id = ?"), {id})
-                                      .toInt() == 0 || kill.startsWith(QLatin1String("kill query")),
+        QTRY_COMPARE_WITH_TIMEOUT(f.c->scalar(QStringLiteral(
+                                                  "select count(*) from information_schema.processlist where id = ?"),
+                                              {id})
+                                              .toInt()
+                                          == 0
+                                      || kill.startsWith(QLatin1String("kill query")),
                                   true, 10000);
         QCOMPARE(f.c->scalar(QStringLiteral("select count(*) from tb_in_out_detail")).toInt(), lines);
         QCOMPARE(f.c->scalar(QStringLiteral("select count(*) from tb_stock_setwise")).toInt(), 0);
@@ -659,15 +759,21 @@ private slots:
                         // every other client saves its lines set-based
                         const bool setBased = i % 4 >= 2;
                         c.startTransaction();
-                        c.exec(QStringLiteral("insert into tb_in_out_main (create_date, sign, in_store_id, out_store_id, guid) "
-                                              "values (?, ?, ?, ?, ?)"),
-                               {QStringLiteral("2024-0%1-%2 10:00:00").arg(1 + rnd.bounded(4)).arg(10 + rnd.bounded(18)), sign,
-                                sign == 11 ? QVariant() : QVariant(store), sign == 0 ? QVariant() : QVariant(3 - store), guid});
+                        c.exec(QStringLiteral(
+                                   "insert into tb_in_out_main (create_date, sign, in_store_id, out_store_id, guid) "
+                                   "values (?, ?, ?, ?, ?)"),
+                               {QStringLiteral("2024-0%1-%2 10:00:00")
+                                    .arg(1 + rnd.bounded(4))
+                                    .arg(10 + rnd.bounded(18)),
+                                sign, sign == 11 ? QVariant() : QVariant(store),
+                                sign == 0 ? QVariant() : QVariant(3 - store), guid});
                         if (setBased)
                             c.exec(QStringLiteral("call sp_bill_lines_begin()"));
                         for (int g : goods)
-                            c.exec(setBased ? QStringLiteral("insert into tmp_bill_lines (op, goods_id, quantity, amount) values ('I', ?, 1, 10)")
-                                            : QStringLiteral("insert into tb_in_out_detail (goods_id, guid, quantity, amount) values (?, ?, 1, 10)"),
+                            c.exec(setBased ? QStringLiteral("insert into tmp_bill_lines (op, goods_id, quantity, "
+                                                             "amount) values ('I', ?, 1, 10)")
+                                            : QStringLiteral("insert into tb_in_out_detail (goods_id, guid, quantity, "
+                                                             "amount) values (?, ?, 1, 10)"),
                                    setBased ? QVariantList{g} : QVariantList{g, guid});
                         if (setBased)
                             c.exec(QStringLiteral("call sp_save_bill_lines(?)"), {guid});
@@ -680,7 +786,9 @@ private slots:
                             c.startTransaction();
                             if (setBased) {
                                 c.exec(QStringLiteral("call sp_bill_lines_begin()"));
-                                c.exec(QStringLiteral("insert into tmp_bill_lines (op, id) select 'D', id from tb_in_out_detail where guid=?"), {gone});
+                                c.exec(QStringLiteral("insert into tmp_bill_lines (op, id) select 'D', id from "
+                                                      "tb_in_out_detail where guid=?"),
+                                       {gone});
                                 c.exec(QStringLiteral("call sp_save_bill_lines(?)"), {gone});
                                 c.exec(header, {gone});
                             } else {

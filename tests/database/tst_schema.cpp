@@ -69,13 +69,14 @@ private slots:
         QTest::newRow("leaf category") << 0 << QVariant(QStringLiteral("000001001")) << 0
                                        << list({"1/1/108/1080", "2/1/10/100"});
         QTest::newRow("top category") << 0 << QVariant(QStringLiteral("000")) << 0 << all;
-        QTest::newRow("one goods") << 0 << QVariant(QStringLiteral("0")) << int(Cable) << list({"1/2/2/20", "2/2/5/50"});
+        QTest::newRow("one goods") << 0 << QVariant(QStringLiteral("0")) << int(Cable)
+                                   << list({"1/2/2/20", "2/2/5/50"});
         QTest::newRow("stock check of one line") << int(North) << QVariant(0) << int(Rice) << list({"1/3/23/46"});
-        QTest::newRow("one goods inside the category") << 0 << QVariant(QStringLiteral("000001")) << int(Cable)
-                                                      << list({"1/2/2/20", "2/2/5/50"});
+        QTest::newRow("one goods inside the category")
+            << 0 << QVariant(QStringLiteral("000001")) << int(Cable) << list({"1/2/2/20", "2/2/5/50"});
         QTest::newRow("pair without stock") << int(South) << QVariant(0) << int(Rice) << QStringList();
-        QTest::newRow("goods outside the category") << 0 << QVariant(QStringLiteral("000002")) << int(Phone)
-                                                    << QStringList();
+        QTest::newRow("goods outside the category")
+            << 0 << QVariant(QStringLiteral("000002")) << int(Phone) << QStringList();
     }
     void storeGoods()
     {
@@ -87,8 +88,8 @@ private slots:
         // an earlier call's rows must not survive
         f.c->exec(QStringLiteral("call sp_store_goods(?,?,?)"), {0, QStringLiteral("0"), 0});
         f.c->exec(QStringLiteral("call sp_store_goods(?,?,?)"), {store, classNo, goods});
-        const db::Result r =
-            f.c->query(QStringLiteral("select store_id, goods_id, quantity, amount from temp_store_goods"));
+        const db::Result r = f.c->query(
+            QStringLiteral("select store_id, goods_id, quantity, amount from temp_store_goods"));
         QCOMPARE(sorted(texts(r)), sorted(rows));
     }
 
@@ -100,7 +101,8 @@ private slots:
         addDocument(*f.c, 11, QStringLiteral("2024-04-02 10:00:00"), QVariant(), int(South), {{Cable, 5, 50}});
         addDocument(*f.c, 11, QStringLiteral("2024-04-02 11:00:00"), QVariant(), int(North), {{Cable, 2, 19.5}});
         f.c->exec(QStringLiteral("call sp_store_goods(?,?,?)"), {0, QStringLiteral("0"), 0});
-        QCOMPARE(sorted(texts(f.c->query(QStringLiteral("select store_id, goods_id, quantity, amount from temp_store_goods")))),
+        QCOMPARE(sorted(texts(
+                     f.c->query(QStringLiteral("select store_id, goods_id, quantity, amount from temp_store_goods")))),
                  sorted(list({"1/1/108/1080", "2/1/10/100", "1/2/0/0.5", "2/2/0/0", "1/3/23/46"})));
         f.c->exec(QStringLiteral("call sp_store_goods(?,?,?)"), {int(South), 0, int(Cable)});
         QCOMPARE(texts(f.c->query(QStringLiteral("select store_id, goods_id, quantity, amount from temp_store_goods"))),
@@ -126,7 +128,8 @@ private slots:
         if (!before.isEmpty())
             f.c->exec(before);
         f.c->exec(QStringLiteral("call sp_store_goods(?,?,?)"), {0, 0, int(Phone)});
-        QCOMPARE(texts(f.c->query(QStringLiteral("select id, store_id, goods_id, quantity from temp_store_goods order by id"))),
+        QCOMPARE(texts(f.c->query(
+                     QStringLiteral("select id, store_id, goods_id, quantity from temp_store_goods order by id"))),
                  list({"103/1/1/108", "104/2/1/10"}));
     }
 
@@ -135,8 +138,9 @@ private slots:
     void storeGoodsBeyondTheSessionsMemoryLimit()
     {
         Fixture f;
-        f.c->exec(QStringLiteral("insert into tb_store_begin (store_id, goods_id, quantity, price, amount) "
-                                 "select 1, 100 + seq, 1, 1, 1 from seq_1_to_3000"));
+        f.c->exec(
+            QStringLiteral("insert into tb_store_begin (store_id, goods_id, quantity, price, amount) "
+                           "select 1, 100 + seq, 1, 1, 1 from seq_1_to_3000"));
         f.c->exec(QStringLiteral("set session max_heap_table_size = 16384"));
         f.c->exec(QStringLiteral("call sp_store_goods(?,?,?)"), {0, QStringLiteral("0"), 0});
         QCOMPARE(f.c->scalar(QStringLiteral("select count(*) from temp_store_goods")).toInt(), 3005);
@@ -217,11 +221,11 @@ private slots:
         QTest::newRow("issuing warehouse: one row for the transfer")
             << int(North) << int(Phone)
             << list({"1/入1/1/0/13/130", "1/出13/0/1/12/120", "1/出19/0/3/9/90", "1/入20/0/1/8/80"});
-        QTest::newRow("receiving warehouse") << int(South) << int(Phone)
-                                             << list({"2/入4/5/0/10/100", "2/出14/0/2/8/80", "2/入19/3/0/11/110",
-                                                      "2/出11/0/1/10/100"});
-        QTest::newRow("positive count difference") << int(North) << int(Rice)
-                                                   << list({"1/入3/2/0/22/44", "1/出10/0/1/21/42", "1/入20/2/0/23/46"});
+        QTest::newRow("receiving warehouse")
+            << int(South) << int(Phone)
+            << list({"2/入4/5/0/10/100", "2/出14/0/2/8/80", "2/入19/3/0/11/110", "2/出11/0/1/10/100"});
+        QTest::newRow("positive count difference")
+            << int(North) << int(Rice) << list({"1/入3/2/0/22/44", "1/出10/0/1/21/42", "1/入20/2/0/23/46"});
     }
     void storeMx()
     {
@@ -230,7 +234,8 @@ private slots:
         QFETCH(QStringList, rows);
         Fixture f;
         f.c->exec(QStringLiteral("call sp_store_mx(?,?,?,?,?)"),
-                  {QString::fromLatin1(periodFirst), QString::fromLatin1(periodAfter), store, QStringLiteral("0"), goods});
+                  {QString::fromLatin1(periodFirst), QString::fromLatin1(periodAfter), store, QStringLiteral("0"),
+                   goods});
         const db::Result r = f.c->query(QStringLiteral(
             "select store_id, reason, in_quantity, out_quantity, quantity, amount from tb_store_mx order by id"));
         QCOMPARE(texts(r), rows);
@@ -244,7 +249,8 @@ private slots:
                                 QStringLiteral("0"), 0};
         f.c->exec(QStringLiteral("call sp_store_mx(?,?,?,?,?)"), args);
         f.c->exec(QStringLiteral("call sp_store_hz(?,?,?,?,?)"), args);
-        const db::Result mx = f.c->query(QStringLiteral("select id, create_date, goods_id, quantity from tb_store_mx order by id"));
+        const db::Result mx = f.c->query(
+            QStringLiteral("select id, create_date, goods_id, quantity from tb_store_mx order by id"));
         QCOMPARE(mx.rowCount(), 15);  // 13 documents, a second count line, a second transfer side
         QHash<int, double> last;
         for (int i = 0; i < mx.rowCount(); ++i) {
@@ -285,8 +291,7 @@ private slots:
         QCOMPARE(r.value(0, QStringLiteral("detail_memo")).toString(), QStringLiteral("行备注"));
         QCOMPARE(r.value(0, QStringLiteral("sign")).toInt(), 19);
         QCOMPARE(r.value(0, QStringLiteral("depart")).toString(), QStringLiteral("销售部"));
-        QCOMPARE(r.value(0, QStringLiteral("create_date")).toDateTime(),
-                 QDateTime(QDate(2024, 3, 12), QTime(10, 0)));
+        QCOMPARE(r.value(0, QStringLiteral("create_date")).toDateTime(), QDateTime(QDate(2024, 3, 12), QTime(10, 0)));
     }
 
     void borrow_data()
@@ -296,14 +301,14 @@ private slots:
         QTest::addColumn<QString>("classNo");
         QTest::addColumn<int>("goods");
         QTest::addColumn<QStringList>("rows");  // goods/store/quantity/amount
-        QTest::newRow("borrowed in less given back") << QStringLiteral("sp_get_borrow_in") << 0 << QStringLiteral("0")
-                                                     << 0 << list({"1/2/3/30"});
-        QTest::newRow("lent out less returned") << QStringLiteral("sp_get_borrow_out") << 0 << QStringLiteral("0")
-                                                << 0 << list({"2/1/1/10"});
-        QTest::newRow("other warehouse") << QStringLiteral("sp_get_borrow_in") << int(North) << QStringLiteral("0")
-                                         << 0 << QStringList();
-        QTest::newRow("other category") << QStringLiteral("sp_get_borrow_out") << 0 << QStringLiteral("000002")
-                                        << 0 << QStringList();
+        QTest::newRow("borrowed in less given back")
+            << QStringLiteral("sp_get_borrow_in") << 0 << QStringLiteral("0") << 0 << list({"1/2/3/30"});
+        QTest::newRow("lent out less returned")
+            << QStringLiteral("sp_get_borrow_out") << 0 << QStringLiteral("0") << 0 << list({"2/1/1/10"});
+        QTest::newRow("other warehouse") << QStringLiteral("sp_get_borrow_in") << int(North) << QStringLiteral("0") << 0
+                                         << QStringList();
+        QTest::newRow("other category") << QStringLiteral("sp_get_borrow_out") << 0 << QStringLiteral("000002") << 0
+                                        << QStringList();
         QTest::newRow("other goods") << QStringLiteral("sp_get_borrow_in") << 0 << QStringLiteral("0") << int(Cable)
                                      << QStringList();
     }
@@ -330,7 +335,8 @@ private slots:
         c->exec(QStringLiteral("call sp_store_goods(?,?,?)"), {int(North), 0, int(Rice)});
         QCOMPARE(c->scalar(QStringLiteral("select quantity from temp_store_goods")).toDouble(), 23.0);
         c->exec(QStringLiteral("call sp_store_hz(?,?,?,?,?)"),
-                {QString::fromLatin1(periodFirst), QString::fromLatin1(periodAfter), 0, QStringLiteral("0"), int(Rice)});
+                {QString::fromLatin1(periodFirst), QString::fromLatin1(periodAfter), 0, QStringLiteral("0"),
+                 int(Rice)});
         QCOMPARE(c->scalar(QStringLiteral("select end_quantity from temp_store_hz2")).toDouble(), 23.0);
     }
 
@@ -342,7 +348,8 @@ private slots:
         auto b = t.connect();
         auto other = t.connect();
         fill(*a);
-        const QVariantList first{QString::fromLatin1(periodFirst), QString::fromLatin1(periodAfter), 0, QStringLiteral("0")};
+        const QVariantList first{QString::fromLatin1(periodFirst), QString::fromLatin1(periodAfter), 0,
+                                 QStringLiteral("0")};
         a->exec(QStringLiteral("call sp_store_mx(?,?,?,?,?)"), QVariantList(first) << int(Phone));
         b->exec(QStringLiteral("call sp_store_mx(?,?,?,?,?)"), QVariantList(first) << int(Rice));
         a->exec(QStringLiteral("call sp_get_borrow_in(?,?,?)"), {0, QStringLiteral("0"), 0});
@@ -379,7 +386,8 @@ private slots:
         auto c = t.connect();
         QCOMPARE(texts(c->query(QStringLiteral("select id from tb_role"))), list({"1"}));
         for (const char *table : {"tb_goods_class", "tb_customer_class"})
-            QCOMPARE(texts(c->query(QStringLiteral("select class_no, class_name, parent_id from %1").arg(QLatin1String(table)))),
+            QCOMPARE(texts(c->query(
+                         QStringLiteral("select class_no, class_name, parent_id from %1").arg(QLatin1String(table)))),
                      list({"000/全部/null"}));
         QCOMPARE(c->scalar(QStringLiteral("select count(*) from tb_company")).toInt(), 1);
         QCOMPARE(sorted(texts(c->query(QStringLiteral("select emp_no from tb_employee")))), list({"admin", "test"}));
@@ -387,14 +395,56 @@ private slots:
         // the captions the main window tests for can_read, in the order of its action list, and the
         // document search's window caption, under which it prints and exports
         QCOMPARE(texts(c->query(QStringLiteral("select module_name from tb_module order by id"))),
-                 list({"公司信息", "仓库", "部门", "职员", "计量单位", "往来单位", "货品", "期初库存", "用户角色", "用户",
-                       "采购入库", "销售退货", "生产入库", "退料入库", "借货入库", "借出还入", "采购退货", "销售出库",
-                       "生产出库", "领料出库", "借入还出", "借货出库", "库存盘点", "仓库调拨", "货品库存表",
-                       "货品库存报警表", "货品收发汇总表", "货品收发明细表", "供应商采购汇总表", "供应商采购明细表",
-                       "货品采购汇总表", "货品采购明细表", "客户销售汇总表", "客户销售明细表", "货品销售汇总表",
-                       "货品销售明细表", "部门生产汇总表", "部门生产明细表", "产品入库汇总表", "产品入库明细表",
-                       "部门领料汇总表", "部门领料明细表", "货品领用汇总表", "货品领用明细表", "借进货品查询",
-                       "借出货品查询", "查找单据", "单据查询", "操作日志", "清除数据"}));
+                 list({"公司信息",
+                       "仓库",
+                       "部门",
+                       "职员",
+                       "计量单位",
+                       "往来单位",
+                       "货品",
+                       "期初库存",
+                       "用户角色",
+                       "用户",
+                       "采购入库",
+                       "销售退货",
+                       "生产入库",
+                       "退料入库",
+                       "借货入库",
+                       "借出还入",
+                       "采购退货",
+                       "销售出库",
+                       "生产出库",
+                       "领料出库",
+                       "借入还出",
+                       "借货出库",
+                       "库存盘点",
+                       "仓库调拨",
+                       "货品库存表",
+                       "货品库存报警表",
+                       "货品收发汇总表",
+                       "货品收发明细表",
+                       "供应商采购汇总表",
+                       "供应商采购明细表",
+                       "货品采购汇总表",
+                       "货品采购明细表",
+                       "客户销售汇总表",
+                       "客户销售明细表",
+                       "货品销售汇总表",
+                       "货品销售明细表",
+                       "部门生产汇总表",
+                       "部门生产明细表",
+                       "产品入库汇总表",
+                       "产品入库明细表",
+                       "部门领料汇总表",
+                       "部门领料明细表",
+                       "货品领用汇总表",
+                       "货品领用明细表",
+                       "借进货品查询",
+                       "借出货品查询",
+                       "查找单据",
+                       "单据查询",
+                       "操作日志",
+                       "清除数据"}));
     }
 
     void uniqueKeys_data()
@@ -407,21 +457,31 @@ private slots:
             << QStringLiteral("insert into tb_store_begin (store_id, goods_id, quantity) values (2, 7, 1)")
             << QStringLiteral("insert into tb_store_begin (store_id, goods_id, quantity, del) values (1, 7, 5, 1)");
         QTest::newRow("document number")
-            << QStringLiteral("insert into tb_bill_no (bill_no, sign, bill_date) values ('CGYK202209140001', 0, '2022-09-14')")
-            << QStringLiteral("insert into tb_bill_no (bill_no, sign, bill_date) values ('CGYK202209140002', 0, '2022-09-14')")
-            << QStringLiteral("insert into tb_bill_no (bill_no, sign, bill_date) values ('CGYK202209140001', 0, '2022-09-14')");
+            << QStringLiteral(
+                   "insert into tb_bill_no (bill_no, sign, bill_date) values ('CGYK202209140001', 0, '2022-09-14')")
+            << QStringLiteral(
+                   "insert into tb_bill_no (bill_no, sign, bill_date) values ('CGYK202209140002', 0, '2022-09-14')")
+            << QStringLiteral(
+                   "insert into tb_bill_no (bill_no, sign, bill_date) values ('CGYK202209140001', 0, '2022-09-14')");
         QTest::newRow("document number of a type without prefix")
-            << QStringLiteral("insert into tb_bill_no (bill_no, sign, bill_date) values ('202209140001', 7, '2022-09-14')")
-            << QStringLiteral("insert into tb_bill_no (bill_no, sign, bill_date) values ('202209140001', 8, '2022-09-14')")
-            << QStringLiteral("insert into tb_bill_no (bill_no, sign, bill_date) values ('202209140001', 7, '2022-09-14')");
+            << QStringLiteral(
+                   "insert into tb_bill_no (bill_no, sign, bill_date) values ('202209140001', 7, '2022-09-14')")
+            << QStringLiteral(
+                   "insert into tb_bill_no (bill_no, sign, bill_date) values ('202209140001', 8, '2022-09-14')")
+            << QStringLiteral(
+                   "insert into tb_bill_no (bill_no, sign, bill_date) values ('202209140001', 7, '2022-09-14')");
         QTest::newRow("goods category code")
             << QStringLiteral("insert into tb_goods_class (class_no, class_name, parent_id) values ('000001', 'a', 1)")
-            << QStringLiteral("insert into tb_customer_class (class_no, class_name, parent_id) values ('000001', 'a', 1)")
+            << QStringLiteral(
+                   "insert into tb_customer_class (class_no, class_name, parent_id) values ('000001', 'a', 1)")
             << QStringLiteral("insert into tb_goods_class (class_no, class_name, parent_id) values ('000001', 'b', 1)");
         QTest::newRow("partner category code")
-            << QStringLiteral("insert into tb_customer_class (class_no, class_name, parent_id) values ('000001', 'a', 1)")
-            << QStringLiteral("insert into tb_customer_class (class_no, class_name, parent_id) values ('000002', 'a', 1)")
-            << QStringLiteral("insert into tb_customer_class (class_no, class_name, parent_id) values ('000', 'b', NULL)");
+            << QStringLiteral(
+                   "insert into tb_customer_class (class_no, class_name, parent_id) values ('000001', 'a', 1)")
+            << QStringLiteral(
+                   "insert into tb_customer_class (class_no, class_name, parent_id) values ('000002', 'a', 1)")
+            << QStringLiteral(
+                   "insert into tb_customer_class (class_no, class_name, parent_id) values ('000', 'b', NULL)");
     }
     void uniqueKeys()
     {
@@ -444,8 +504,8 @@ private slots:
     {
         TestDatabase t;
         auto c = t.connect();
-        const QString hash = QStringLiteral("pbkdf2-sha256$200000$") + QString(22, QLatin1Char('s')) +
-                             QLatin1Char('$') + QString(86, QLatin1Char('h'));
+        const QString hash = QStringLiteral("pbkdf2-sha256$200000$") + QString(22, QLatin1Char('s')) + QLatin1Char('$')
+                             + QString(86, QLatin1Char('h'));
         c->exec(QStringLiteral("insert into tb_user (role_id, emp_id, password) values (1, 1, ?)"), {hash});
         QCOMPARE(c->scalar(QStringLiteral("select password from tb_user")).toString(), hash);
         const QString name = QString(30, QChar(u'名'));
@@ -484,21 +544,22 @@ private slots:
     {
         QFile f(TestDatabase::schemaPath());
         QVERIFY(f.open(QIODevice::ReadOnly));
-        QVERIFY(!QString::fromUtf8(f.readAll()).contains(QRegularExpression(QStringLiteral("^\\s*USE\\s"),
-                                                                            QRegularExpression::MultilineOption |
-                                                                                QRegularExpression::CaseInsensitiveOption)));
+        QVERIFY(!QString::fromUtf8(f.readAll())
+                     .contains(QRegularExpression(QStringLiteral("^\\s*USE\\s"),
+                                                  QRegularExpression::MultilineOption
+                                                      | QRegularExpression::CaseInsensitiveOption)));
         TestDatabase a(TestDatabase::LoadSchema), b(TestDatabase::LoadSchema);
         for (const TestDatabase *t : {&a, &b}) {
             auto c = t->connect();
             QCOMPARE(sorted(texts(c->query(QStringLiteral("select routine_name from information_schema.routines "
                                                           "where routine_schema=database()")))),
-                     list({"fn_clear_data", "fn_stock_in_store", "fn_stock_out_store", "fn_stock_save_lines",
-                           "fn_stock_target", "sp_bill_lines_begin", "sp_borrow_goods_fill",
-                           "sp_clear_data", "sp_draw_bill_no", "sp_get_borrow_in", "sp_get_borrow_out",
-                           "sp_get_goods_store", "sp_save_bill_lines", "sp_stock_balance_add", "sp_stock_begin",
-                           "sp_stock_check_date", "sp_stock_headers", "sp_stock_line", "sp_stock_lines",
-                           "sp_stock_lock", "sp_stock_move", "sp_stock_rebuild", "sp_stock_roll",
-                           "sp_stock_save_lines", "sp_store_goods", "sp_store_hz", "sp_store_mx"}));
+                     list({"fn_clear_data",      "fn_stock_in_store",    "fn_stock_out_store",   "fn_stock_save_lines",
+                           "fn_stock_target",    "sp_bill_lines_begin",  "sp_borrow_goods_fill", "sp_clear_data",
+                           "sp_draw_bill_no",    "sp_get_borrow_in",     "sp_get_borrow_out",    "sp_get_goods_store",
+                           "sp_save_bill_lines", "sp_stock_balance_add", "sp_stock_begin",       "sp_stock_check_date",
+                           "sp_stock_headers",   "sp_stock_line",        "sp_stock_lines",       "sp_stock_lock",
+                           "sp_stock_move",      "sp_stock_rebuild",     "sp_stock_roll",        "sp_stock_save_lines",
+                           "sp_store_goods",     "sp_store_hz",          "sp_store_mx"}));
         }
     }
 };

@@ -26,10 +26,12 @@ QList<QVariantList> snapshot(const Dataset &ds)
 // A document header and its lines, tied by guid; a goods is on one line of a document at most.
 void makeDocumentTables(db::Connection &c)
 {
-    c.exec(QStringLiteral("create table doc (id int auto_increment primary key, guid varchar(50) not null unique, "
-                          "no varchar(30))"));
-    c.exec(QStringLiteral("create table line (id int auto_increment primary key, guid varchar(50), goods varchar(20), "
-                          "quantity decimal(20,10), unique key one_goods (guid, goods))"));
+    c.exec(
+        QStringLiteral("create table doc (id int auto_increment primary key, guid varchar(50) not null unique, "
+                       "no varchar(30))"));
+    c.exec(
+        QStringLiteral("create table line (id int auto_increment primary key, guid varchar(50), goods varchar(20), "
+                       "quantity decimal(20,10), unique key one_goods (guid, goods))"));
     c.exec(QStringLiteral("insert into doc (guid,no) values ('G1','D-1'),('G2','D-2')"));
     c.exec(QStringLiteral("insert into line (guid,goods,quantity) values ('G1','a',1),('G1','b',2),('G2','c',3)"));
 }
@@ -70,8 +72,10 @@ private slots:
         QCOMPARE(ds.applyUpdates(), 0);
         QVERIFY(ds.lastApplyError().isEmpty());
         QCOMPARE(f.count(), 3);
-        QCOMPARE(f.scalar(QStringLiteral("select name from goods where code='A1'")).toString(), QStringLiteral("新螺丝"));
-        QCOMPARE(f.scalar(QStringLiteral("select name from goods where code='B2'")).toString(), QStringLiteral("粗电线"));
+        QCOMPARE(f.scalar(QStringLiteral("select name from goods where code='A1'")).toString(),
+                 QStringLiteral("新螺丝"));
+        QCOMPARE(f.scalar(QStringLiteral("select name from goods where code='B2'")).toString(),
+                 QStringLiteral("粗电线"));
         QCOMPARE(f.count(QStringLiteral("id=1")), 0);
         ds.last();
         QCOMPARE(ds["id"].asInteger(), 4);  // the new row's key read back
@@ -276,7 +280,8 @@ private slots:
         const db::Result stored = f.c->query(QStringLiteral("select id, code, name from goods where code like 'M%'"));
         QHash<QString, QPair<qlonglong, QString>> byCode;
         for (int r = 0; r < stored.rowCount(); ++r)
-            byCode.insert(stored.value(r, 1).toString(), {stored.value(r, 0).toLongLong(), stored.value(r, 2).toString()});
+            byCode.insert(stored.value(r, 1).toString(),
+                          {stored.value(r, 0).toLongLong(), stored.value(r, 2).toString()});
         qlonglong last = 0;
         for (int r = 3; r < ds.recordCount(); ++r) {
             const QString code = ds.valueAt(r, ds["code"].index()).toString();
@@ -343,7 +348,8 @@ private slots:
         const QVariant id = head["id"].value();
         QVERIFY(!id.isNull());
         QCOMPARE(f.scalar(QStringLiteral("select guid from doc where id=?"), {id}).toString(), QStringLiteral("G3"));
-        QCOMPARE(f.scalar(QStringLiteral("select group_concat(goods order by goods) from line where guid='G3'")).toString(),
+        QCOMPARE(f.scalar(QStringLiteral("select group_concat(goods order by goods) from line where guid='G3'"))
+                     .toString(),
                  QStringLiteral("x,y"));
     }
 
@@ -468,9 +474,10 @@ private slots:
         DatasetFixture f;
         db::Command cmd(f.c.get());
         QCOMPARE(cmd.execute(QStringLiteral("update goods set del=1 where code<>?"), {QStringLiteral("A1")}), 2ull);
-        f.c->exec(QStringLiteral("create procedure sp_probe(in p_code varchar(40), in p_add int, out p_name varchar(60), "
-                                 "out p_qty decimal(20,10)) begin select concat(name,'/',p_code), qty+p_add into "
-                                 "p_name, p_qty from goods where code=p_code or p_code like '%''%' limit 1; end"));
+        f.c->exec(
+            QStringLiteral("create procedure sp_probe(in p_code varchar(40), in p_add int, out p_name varchar(60), "
+                           "out p_qty decimal(20,10)) begin select concat(name,'/',p_code), qty+p_add into "
+                           "p_name, p_qty from goods where code=p_code or p_code like '%''%' limit 1; end"));
         db::StoredProc sp(f.c.get());
         sp.setName(QStringLiteral("sp_probe"));
         sp.addInput(QStringLiteral("p_code"));

@@ -15,8 +15,10 @@ namespace {
 void killSession(db::Connection &admin, const QVariant &id)
 {
     admin.exec(QStringLiteral("kill connection ") + QString::number(id.toLongLong()));
-    for (int i = 0; i < 200 && admin.scalar(QStringLiteral("select count(*) from information_schema.processlist where id=?"),
-                                             {id}).toInt() > 0;
+    for (int i = 0;
+         i < 200
+         && admin.scalar(QStringLiteral("select count(*) from information_schema.processlist where id=?"), {id}).toInt()
+                > 0;
          ++i)
         QThread::msleep(10);
 }
@@ -29,11 +31,13 @@ private slots:
     {
         TestDatabase t(false);
         auto c = t.connect();
-        c->exec(QStringLiteral("create table t (id int auto_increment primary key, n varchar(30), d date, "
-                               "dt datetime, q decimal(20,10), f double, b tinyint(1), bl longblob, tm time, ms datetime(3))"));
-        c->exec(QStringLiteral("insert into t (n,d,dt,q,f,b,bl,tm,ms) values (?,?,?,?,?,?,?,'08:05:07','2022-09-14 23:59:58.250')"),
-                {QStringLiteral("仓库'; drop table t; --"), QDate(2022, 9, 14), QDateTime(QDate(2022, 9, 14), QTime(8, 5, 7)),
-                 2.675, 0.1, true, QByteArray("\0\1\2", 3)});
+        c->exec(QStringLiteral(
+            "create table t (id int auto_increment primary key, n varchar(30), d date, "
+            "dt datetime, q decimal(20,10), f double, b tinyint(1), bl longblob, tm time, ms datetime(3))"));
+        c->exec(QStringLiteral("insert into t (n,d,dt,q,f,b,bl,tm,ms) values (?,?,?,?,?,?,?,'08:05:07','2022-09-14 "
+                               "23:59:58.250')"),
+                {QStringLiteral("仓库'; drop table t; --"), QDate(2022, 9, 14),
+                 QDateTime(QDate(2022, 9, 14), QTime(8, 5, 7)), 2.675, 0.1, true, QByteArray("\0\1\2", 3)});
         QCOMPARE(c->lastInsertId(), 1ull);
         for (bool prepared : {false, true}) {
             const db::Result r = prepared ? c->query(QStringLiteral("select * from t where id=?"), {1})
@@ -262,7 +266,7 @@ private slots:
         c->exec(QStringLiteral("alter table t add column q decimal(10,2) not null default 2.5, modify n varchar(200)"));
         const quint64 before = c->prepareCount();
         c->exec(insert, {2, QStringLiteral("长").repeated(150)});  // too long for the old column
-        QCOMPARE(c->prepareCount(), before);  // the kept one; the server prepares it again itself
+        QCOMPARE(c->prepareCount(), before);                       // the kept one; the server prepares it again itself
         const db::Result r = c->query(select, {2});
         QCOMPARE(r.columns.size(), 3);
         QCOMPARE(r.value(0, QStringLiteral("q")).toDouble(), 2.5);
@@ -370,8 +374,9 @@ private slots:
     {
         TestDatabase t(false);
         auto c = t.connect();
-        c->exec(QStringLiteral("create procedure p(in a int, in b varchar(10), out x double, out y varchar(20)) "
-                               "begin set x = a * 1.5; set y = concat(b, '!'); select 1; end"));
+        c->exec(
+            QStringLiteral("create procedure p(in a int, in b varchar(10), out x double, out y varchar(20)) "
+                           "begin set x = a * 1.5; set y = concat(b, '!'); select 1; end"));
         const QVariantList out = c->call(QStringLiteral("p"), {4, QStringLiteral("库")}, 2);
         QCOMPARE(out.size(), 2);
         QCOMPARE(out[0].toDouble(), 6.0);

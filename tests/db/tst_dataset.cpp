@@ -9,7 +9,8 @@ using db::Dataset;
 
 namespace {
 const QString kGoods = QStringLiteral("select * from goods order by id");
-const QString kJoined = QStringLiteral("select g.*, c.cat_name from goods g left join cat c on c.id=g.cat_id order by g.id");
+const QString kJoined = QStringLiteral(
+    "select g.*, c.cat_name from goods g left join cat c on c.id=g.cat_id order by g.id");
 }  // namespace
 
 class tst_Dataset : public QObject {
@@ -319,8 +320,9 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("fits");
         const QString ascii50(50, QLatin1Char('x'));
-        const QString han50(50, QChar(0x87BA));           // 螺, three bytes each
-        const QString pairs50 = QString::fromUcs4(std::vector<char32_t>(50, U'\U0001F4E6').data(), 50);  // four bytes each
+        const QString han50(50, QChar(0x87BA));  // 螺, three bytes each
+        const QString pairs50 = QString::fromUcs4(std::vector<char32_t>(50, U'\U0001F4E6').data(),
+                                                  50);  // four bytes each
         for (bool cached : {false, true}) {
             const char *mode = cached ? "cached" : "immediate";
             QTest::addRow("%s, 50 ascii", mode) << cached << ascii50 << true;
@@ -367,8 +369,10 @@ private slots:
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("refusal");  // empty: stored
         QTest::newRow("decimal(20,10), ten whole digits") << "qty" << 9999999999.5 << QString();
-        QTest::newRow("decimal(20,10), eleven") << "qty" << 10000000000.0 << QStringLiteral("超出范围：整数部分最多10位");
-        QTest::newRow("decimal(20,10), eleven below zero") << "qty" << -10000000000.0 << QStringLiteral("超出范围：整数部分最多10位");
+        QTest::newRow("decimal(20,10), eleven")
+            << "qty" << 10000000000.0 << QStringLiteral("超出范围：整数部分最多10位");
+        QTest::newRow("decimal(20,10), eleven below zero")
+            << "qty" << -10000000000.0 << QStringLiteral("超出范围：整数部分最多10位");
         QTest::newRow("int, its largest") << "cat_id" << 2147483647.0 << QString();
         QTest::newRow("int, one more") << "cat_id" << 2147483648.0 << QStringLiteral("超出范围：最大为2147483647");
         QTest::newRow("not a number") << "qty" << qQNaN() << QStringLiteral("“nan”不是数字");
@@ -410,7 +414,8 @@ private slots:
                 return false;  // edits are the dataset's
             if (d["code"].asString() == QLatin1String("BAD"))
                 throw db::Error(QStringLiteral("refused"));
-            f.c->exec(QStringLiteral("insert into goods (code) values (?)"), {d["code"].asString() + QStringLiteral("-own")});
+            f.c->exec(QStringLiteral("insert into goods (code) values (?)"),
+                      {d["code"].asString() + QStringLiteral("-own")});
             d["id"].setValue(f.c->lastInsertId());
             return true;
         };
@@ -457,8 +462,9 @@ private slots:
     {
         DatasetFixture f;
         Dataset ds(f.c.get());
-        ds.open(QStringLiteral("select a.id, a.name, b.name as other_name from goods a left join goods b on b.id=a.id+1 "
-                               "order by a.id"));
+        ds.open(
+            QStringLiteral("select a.id, a.name, b.name as other_name from goods a left join goods b on b.id=a.id+1 "
+                           "order by a.id"));
         QVERIFY(ds["name"].writable());
         QVERIFY(!ds["other_name"].writable());
         ds.edit();
@@ -593,11 +599,14 @@ private slots:
         QTest::newRow("empty text to null number") << QStringLiteral("qty") << QVariant(QString()) << QVariant();
         QTest::newRow("text to integer") << QStringLiteral("cat_id") << QVariant(QStringLiteral("2")) << QVariant(2LL);
         QTest::newRow("bool to integer") << QStringLiteral("del") << QVariant(true) << QVariant(1LL);
-        QTest::newRow("text to date") << QStringLiteral("made") << QVariant(QStringLiteral("2024-02-29")) << QVariant(QDate(2024, 2, 29));
-        QTest::newRow("date time to date") << QStringLiteral("made") << QVariant(QDateTime(QDate(2024, 3, 1), QTime(9, 0)))
-                                           << QVariant(QDate(2024, 3, 1));
+        QTest::newRow("text to date") << QStringLiteral("made") << QVariant(QStringLiteral("2024-02-29"))
+                                      << QVariant(QDate(2024, 2, 29));
+        QTest::newRow("date time to date")
+            << QStringLiteral("made") << QVariant(QDateTime(QDate(2024, 3, 1), QTime(9, 0)))
+            << QVariant(QDate(2024, 3, 1));
         QTest::newRow("number to text") << QStringLiteral("name") << QVariant(12) << QVariant(QStringLiteral("12"));
-        QTest::newRow("empty text stays text") << QStringLiteral("name") << QVariant(QLatin1String("")) << QVariant(QLatin1String(""));
+        QTest::newRow("empty text stays text")
+            << QStringLiteral("name") << QVariant(QLatin1String("")) << QVariant(QLatin1String(""));
     }
     void valuesAreConvertedToTheFieldType()
     {

@@ -58,7 +58,8 @@ private slots:
         ds.edit();
         ds.setValue(QStringLiteral("name"), QStringLiteral("最后"));
         ds.post();
-        QCOMPARE(f.scalar(QStringLiteral("select name from goods where code='N6000'")).toString(), QStringLiteral("最后"));
+        QCOMPARE(f.scalar(QStringLiteral("select name from goods where code='N6000'")).toString(),
+                 QStringLiteral("最后"));
         ds.refresh();
         QCOMPARE(ds.loadedCount(), db::Dataset::FetchSet);
         QCOMPARE(ds.recordCount(), 6003);

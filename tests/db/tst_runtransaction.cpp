@@ -83,10 +83,13 @@ private slots:
             holder->commit();
         });
         int runs = 0;
-        db::runTransaction(*c, [&] {
-            ++runs;
-            add(*c, 1);
-        }, {}, db::RerunPolicy{6, 200});
+        db::runTransaction(
+            *c,
+            [&] {
+                ++runs;
+                add(*c, 1);
+            },
+            {}, db::RerunPolicy{6, 200});
         release.join();
         QVERIFY(runs >= 2);
         QCOMPARE(c->scalar(QStringLiteral("select n from counter where id=1")).toInt(), 2);
@@ -99,10 +102,15 @@ private slots:
         auto c = t.connect();
         int runs = 0;
         try {
-            db::runTransaction(*c, [&] {
-                ++runs;
-                throw db::Error(QStringLiteral("Deadlock found when trying to get lock; try restarting transaction"), 1213);
-            }, {}, db::RerunPolicy{4, 1});
+            db::runTransaction(
+                *c,
+                [&] {
+                    ++runs;
+                    throw db::Error(QStringLiteral(
+                                        "Deadlock found when trying to get lock; try restarting transaction"),
+                                    1213);
+                },
+                {}, db::RerunPolicy{4, 1});
             QFAIL("a lasting conflict ended as done");
         } catch (const db::Error &e) {
             QCOMPARE(runs, 4);
@@ -121,10 +129,10 @@ private slots:
         makeCounters(*c);
         int runs = 0;
         QVERIFY_THROWS_EXCEPTION(db::Error, db::runTransaction(*c, [&] {
-            ++runs;
-            add(*c, 1);
-            c->exec(QStringLiteral("insert into counter values (1, 9)"));  // duplicate key
-        }));
+                                     ++runs;
+                                     add(*c, 1);
+                                     c->exec(QStringLiteral("insert into counter values (1, 9)"));  // duplicate key
+                                 }));
         QCOMPARE(runs, 1);
         QCOMPARE(c->scalar(QStringLiteral("select n from counter where id=1")).toInt(), 0);
         {

@@ -70,7 +70,8 @@ struct DocumentsFixture {
     }
     int addRole(const QString &name)
     {
-        c->exec(QStringLiteral("insert into tb_role (role_no, role_name, is_stop, del) values (?, ?, 0, 0)"), {name, name});
+        c->exec(QStringLiteral("insert into tb_role (role_no, role_name, is_stop, del) values (?, ?, 0, 0)"),
+                {name, name});
         return int(c->lastInsertId());
     }
     void addRight(int roleId, const QString &module, bool read, bool edit = false, bool del = false)
@@ -97,22 +98,26 @@ struct DocumentsFixture {
 
     int addEmployee(const QString &name, int depart = 0)
     {
-        c->exec(QStringLiteral("insert into tb_employee (emp_no, emp_name, depart_id, is_stop, del) values (?, ?, ?, 0, 0)"),
+        c->exec(QStringLiteral(
+                    "insert into tb_employee (emp_no, emp_name, depart_id, is_stop, del) values (?, ?, ?, 0, 0)"),
                 {name.left(10), name, depart ? QVariant(depart) : QVariant()});
         return int(c->lastInsertId());
     }
     int addGoods(const QString &no, const QString &name, const QString &barcode, double inPrice = 0,
                  bool stopped = false, bool deleted = false)
     {
-        c->exec(QStringLiteral("insert into tb_goods (goods_no, goods_name, barcode, unit, model, specs, in_price, is_stop, "
-                               "del) values (?, ?, ?, '个', ?, ?, ?, ?, ?)"),
-                {no, name, barcode, name + QStringLiteral("型"), name + QStringLiteral("规"), inPrice, stopped, deleted});
+        c->exec(QStringLiteral(
+                    "insert into tb_goods (goods_no, goods_name, barcode, unit, model, specs, in_price, is_stop, "
+                    "del) values (?, ?, ?, '个', ?, ?, ?, ?, ?)"),
+                {no, name, barcode, name + QStringLiteral("型"), name + QStringLiteral("规"), inPrice, stopped,
+                 deleted});
         return int(c->lastInsertId());
     }
     // Opening stock of a goods in a warehouse.
     void addStock(int store, int goods, double quantity, double amount)
     {
-        c->exec(QStringLiteral("insert into tb_store_begin (store_id, goods_id, quantity, price, amount) values (?, ?, ?, ?, ?)"),
+        c->exec(QStringLiteral(
+                    "insert into tb_store_begin (store_id, goods_id, quantity, price, amount) values (?, ?, ?, ?, ?)"),
                 {store, goods, quantity, quantity ? amount / quantity : 0, amount});
     }
     // A stored document with lines (goods, quantity, amount); returns its id.
@@ -120,13 +125,15 @@ struct DocumentsFixture {
                       const QString &billNo = QString())
     {
         const QString guid = newGuid();
-        c->exec(QStringLiteral("insert into tb_in_out_main (create_date, sign, in_store_id, out_store_id, bill_no, guid) "
-                               "values (now(), ?, ?, ?, ?, ?)"),
+        c->exec(QStringLiteral(
+                    "insert into tb_in_out_main (create_date, sign, in_store_id, out_store_id, bill_no, guid) "
+                    "values (now(), ?, ?, ?, ?, ?)"),
                 {sign, inStore ? QVariant(inStore) : QVariant(), outStore ? QVariant(outStore) : QVariant(),
                  billNo.isEmpty() ? guid.left(16) : billNo, guid});
         const int id = int(c->lastInsertId());
         for (const auto &[goods, q, a] : lines)
-            c->exec(QStringLiteral("insert into tb_in_out_detail (guid, goods_id, quantity, price, amount) values (?, ?, ?, ?, ?)"),
+            c->exec(QStringLiteral("insert into tb_in_out_detail (guid, goods_id, quantity, price, amount) values (?, "
+                                   "?, ?, ?, ?)"),
                     {guid, goods, q, q ? a / q : 0, a});
         return id;
     }

@@ -85,10 +85,14 @@ private slots:
     {
         QTest::addColumn<QString>("first");   // what the first clerk saves
         QTest::addColumn<QString>("second");  // what the second one then tries
-        QTest::newRow("both change a quantity") << "quantity" << "quantity";
-        QTest::newRow("a line deleted, then edited") << "delete" << "quantity";
-        QTest::newRow("both add the same goods") << "add" << "add";
-        QTest::newRow("header changed, then a line") << "memo" << "quantity";
+        QTest::newRow("both change a quantity") << "quantity"
+                                                << "quantity";
+        QTest::newRow("a line deleted, then edited") << "delete"
+                                                     << "quantity";
+        QTest::newRow("both add the same goods") << "add"
+                                                 << "add";
+        QTest::newRow("header changed, then a line") << "memo"
+                                                     << "quantity";
     }
     void theLaterOfTwoSavesOfOneDocumentIsRefused()
     {
@@ -122,8 +126,9 @@ private slots:
         };
         change(*a, first, 5);
         QCOMPARE(f.p.last().kind, QStringLiteral("notice"));
-        const QString stored = f.c->scalar(QStringLiteral("select group_concat(concat(goods_id, ':', quantity+0) order by id) "
-                                                          "from tb_in_out_detail where guid=?"),
+        const QString stored = f.c->scalar(QStringLiteral(
+                                               "select group_concat(concat(goods_id, ':', quantity+0) order by id) "
+                                               "from tb_in_out_detail where guid=?"),
                                            {guid})
                                    .toString();
         change(*b, second, 7);
@@ -148,8 +153,8 @@ private slots:
     void everyButtonWorksAfterTheSessionEnded_data()
     {
         QTest::addColumn<QString>("button");
-        for (const char *b : {"btnFirst", "btnForward", "btnNext", "btnLast", "btnNew", "btnEdit", "btnDel",
-                              "btnRefresh", "btnclose"})
+        for (const char *b :
+             {"btnFirst", "btnForward", "btnNext", "btnLast", "btnNew", "btnEdit", "btnDel", "btnRefresh", "btnclose"})
             QTest::newRow(b) << QString::fromLatin1(b);
     }
     void everyButtonWorksAfterTheSessionEnded()

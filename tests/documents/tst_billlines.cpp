@@ -49,9 +49,18 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("left");  // barcode box afterwards
-        QTest::newRow("no warehouse") << false << "6901" << "提示" << "请输入仓库" << "";
-        QTest::newRow("unknown barcode") << true << "0000" << "添加货品" << "请输入正确的条码号!" << "0000";
-        QTest::newRow("deleted goods") << true << "6903" << "添加货品" << "请输入正确的条码号!" << "6903";
+        QTest::newRow("no warehouse") << false << "6901"
+                                      << "提示"
+                                      << "请输入仓库"
+                                      << "";
+        QTest::newRow("unknown barcode") << true << "0000"
+                                         << "添加货品"
+                                         << "请输入正确的条码号!"
+                                         << "0000";
+        QTest::newRow("deleted goods") << true << "6903"
+                                       << "添加货品"
+                                       << "请输入正确的条码号!"
+                                       << "6903";
     }
     void barcodeEntryChecks()
     {
@@ -194,10 +203,18 @@ private slots:
         QTest::addColumn<QString>("cls");
         QTest::addColumn<QString>("inReason");
         QTest::addColumn<QString>("outReason");
-        QTest::newRow("transfer") << "TfrmBill_CKDB" << "调拨入库" << "调拨出库";
-        QTest::newRow("production issue") << "TfrmBill_SCCK" << "" << "生产退库";
-        QTest::newRow("lent goods back") << "TfrmBill_HHYK" << "还货入库" << "";
-        QTest::newRow("borrowed goods back") << "TfrmBill_HHCK" << "" << "借入还出";
+        QTest::newRow("transfer") << "TfrmBill_CKDB"
+                                  << "调拨入库"
+                                  << "调拨出库";
+        QTest::newRow("production issue") << "TfrmBill_SCCK"
+                                          << ""
+                                          << "生产退库";
+        QTest::newRow("lent goods back") << "TfrmBill_HHYK"
+                                         << "还货入库"
+                                         << "";
+        QTest::newRow("borrowed goods back") << "TfrmBill_HHCK"
+                                             << ""
+                                             << "借入还出";
     }
     void theReasonWordsOfANewLine()
     {
@@ -297,10 +314,14 @@ private slots:
         QTest::addColumn<QString>("text");
         for (const char *path : {"barcode", "goods number", "picker"})
             QTest::addRow("%s, no sum", path) << QString::fromLatin1(path) << "1test";
-        QTest::newRow("barcode, below the decimals") << "barcode" << "0.004";
-        QTest::newRow("goods number, below the decimals below zero") << "goods number" << "-0.001";
-        QTest::newRow("barcode, not a number") << "barcode" << "nan";
-        QTest::newRow("picker, infinite") << "picker" << "inf";
+        QTest::newRow("barcode, below the decimals") << "barcode"
+                                                     << "0.004";
+        QTest::newRow("goods number, below the decimals below zero") << "goods number"
+                                                                     << "-0.001";
+        QTest::newRow("barcode, not a number") << "barcode"
+                                               << "nan";
+        QTest::newRow("picker, infinite") << "picker"
+                                          << "inf";
     }
     void aQuantityThatIsNoSumIsRefused()
     {

@@ -38,7 +38,8 @@ void tickNext(const QStringList &numbers, QSize *size = nullptr)
         if (size)
             *size = l->frameGeometry().size();  // the outer size, frame included
         for (int r = 0; r < l->FDQuery1.recordCount(); ++r)
-            if (numbers.contains(l->FDQuery1.valueAt(r, l->FDQuery1.field(QStringLiteral("goods_no")).index()).toString()))
+            if (numbers.contains(
+                    l->FDQuery1.valueAt(r, l->FDQuery1.field(QStringLiteral("goods_no")).index()).toString()))
                 l->setTick(r, QStringLiteral("select"), true);
         l->btnSelect->click();
     });
@@ -71,7 +72,8 @@ private slots:
     void aNewDepartmentClearsThePersonTheSameKeepsIt()
     {
         DocumentsFixture f;
-        f.c->exec(QStringLiteral("insert into tb_depart (depart_no, depart_name) values ('D1','销售部'), ('D2','采购部')"));
+        f.c->exec(
+            QStringLiteral("insert into tb_depart (depart_no, depart_name) values ('D1','销售部'), ('D2','采购部')"));
         const int sales = f.count(QStringLiteral("select id from tb_depart where depart_no='D1'"));
         const int buying = f.count(QStringLiteral("select id from tb_depart where depart_no='D2'"));
         const int clerk = f.addEmployee(QStringLiteral("张三"), sales);

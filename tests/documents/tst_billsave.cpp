@@ -17,7 +17,7 @@ private slots:
     void theChecksBeforeSaving_data()
     {
         QTest::addColumn<QString>("cls");
-        QTest::addColumn<int>("in");   // 0 none, 1 north, 2 south
+        QTest::addColumn<int>("in");  // 0 none, 1 north, 2 south
         QTest::addColumn<int>("out");
         QTest::addColumn<bool>("lines");
         QTest::addColumn<QString>("text");
@@ -36,10 +36,13 @@ private slots:
         QFETCH(bool, lines);
         QFETCH(QString, text);
         DocumentsFixture f;
-        const Stores s{f.addStore(QStringLiteral("01"), QStringLiteral("北库")), f.addStore(QStringLiteral("02"), QStringLiteral("南库"))};
+        const Stores s{f.addStore(QStringLiteral("01"), QStringLiteral("北库")),
+                       f.addStore(QStringLiteral("02"), QStringLiteral("南库"))};
         const int goods = f.addGoods(QStringLiteral("G1"), QStringLiteral("螺丝"), QStringLiteral("6901"));
         f.addStock(s.north, goods, 10, 10);
-        auto id = [&](int which) { return which == 1 ? QVariant(s.north) : which == 2 ? QVariant(s.south) : QVariant(); };
+        auto id = [&](int which) {
+            return which == 1 ? QVariant(s.north) : which == 2 ? QVariant(s.south) : QVariant();
+        };
         auto w = f.open(cls);
         w->btnNew->click();
         w->FDQuery1.setValue(QStringLiteral("in_store_id"), s.north);
@@ -58,8 +61,8 @@ private slots:
     void aShortIssueLineAsks_data()
     {
         QTest::addColumn<QString>("cls");
-        for (const char *cls : {"TfrmBill_CGTK", "TfrmBill_XSCK", "TfrmBill_SCCK", "TfrmBill_LLCK", "TfrmBill_HHCK",
-                                "TfrmBill_JHCK"})
+        for (const char *cls :
+             {"TfrmBill_CGTK", "TfrmBill_XSCK", "TfrmBill_SCCK", "TfrmBill_LLCK", "TfrmBill_HHCK", "TfrmBill_JHCK"})
             QTest::newRow(cls) << QString::fromLatin1(cls);
     }
     void aShortIssueLineAsks()
@@ -243,10 +246,14 @@ private slots:
                      .toString(),
                  QStringLiteral("%1:9,%2:1").arg(g1).arg(g3));
         const QString kept = QStringLiteral(
-            "select concat_ws('|', (select group_concat(concat_ws(',', store_id, goods_id, stock_quantity+0e0, stock_amount+0e0, moves) "
-            "order by store_id, goods_id) from tb_stock_balance), (select group_concat(concat_ws(',', day, store_id, goods_id, "
-            "in_quantity+0e0, out_quantity+0e0, moves) order by day, store_id, goods_id) from tb_stock_day), (select group_concat("
-            "concat_ws(',', month, store_id, goods_id, in_quantity+0e0, out_quantity+0e0, moves) order by month, store_id, goods_id) "
+            "select concat_ws('|', (select group_concat(concat_ws(',', store_id, goods_id, stock_quantity+0e0, "
+            "stock_amount+0e0, moves) "
+            "order by store_id, goods_id) from tb_stock_balance), (select group_concat(concat_ws(',', day, store_id, "
+            "goods_id, "
+            "in_quantity+0e0, out_quantity+0e0, moves) order by day, store_id, goods_id) from tb_stock_day), (select "
+            "group_concat("
+            "concat_ws(',', month, store_id, goods_id, in_quantity+0e0, out_quantity+0e0, moves) order by month, "
+            "store_id, goods_id) "
             "from tb_stock_month))");
         const QString before = f.c->scalar(kept).toString();
         QVERIFY(before.contains(QStringLiteral("%1,%2,9,").arg(south).arg(g1)));
@@ -261,7 +268,9 @@ private slots:
         w->btnSave->click();
         QCOMPARE(f.p.last().kind, QStringLiteral("notice"));
         QCOMPARE(f.count(QStringLiteral("select count(*) from tb_in_out_detail where guid=?"), {guid}), 2);
-        QCOMPARE(f.count(QStringLiteral("select quantity from tb_in_out_detail where guid=? and goods_id=?"), {guid, g3}), 5);
+        QCOMPARE(f.count(QStringLiteral("select quantity from tb_in_out_detail where guid=? and goods_id=?"),
+                         {guid, g3}),
+                 5);
     }
 
     void aFailureWhileApplyingTheLinesStoresNothingAndASecondSaveStoresAll_data()
@@ -284,9 +293,10 @@ private slots:
         w->FDQuery1.setValue(QStringLiteral("in_store_id"), north);
         DocumentsFixture::scan(*w, QStringLiteral("6901"));
         DocumentsFixture::scan(*w, QStringLiteral("6902"));
-        f.c->exec(QStringLiteral("create trigger trg_fail before insert on tb_in_out_detail for each row "
-                                 "if new.goods_id = (select id from tb_goods where goods_no='G2') then "
-                                 "signal sqlstate '45000' set message_text = 'line refused'; end if"));
+        f.c->exec(
+            QStringLiteral("create trigger trg_fail before insert on tb_in_out_detail for each row "
+                           "if new.goods_id = (select id from tb_goods where goods_no='G2') then "
+                           "signal sqlstate '45000' set message_text = 'line refused'; end if"));
         w->btnSave->click();
         QCOMPARE(f.p.last().title, QStringLiteral("保存失败"));
         QVERIFY(f.p.last().text.contains(QStringLiteral("line refused")));
@@ -327,8 +337,9 @@ private slots:
         const QString number = w->FDQuery1.value(QStringLiteral("bill_no")).toString();
         w->FDQuery1.setValue(QStringLiteral("in_store_id"), north);
         DocumentsFixture::scan(*w, QStringLiteral("6901"));
-        f.c->exec(QStringLiteral("create trigger trg_fail before insert on tb_in_out_main for each row "
-                                 "signal sqlstate '45000' set message_text = 'header refused'"));
+        f.c->exec(
+            QStringLiteral("create trigger trg_fail before insert on tb_in_out_main for each row "
+                           "signal sqlstate '45000' set message_text = 'header refused'"));
         w->btnSave->click();
         QCOMPARE(f.p.last().title, QStringLiteral("保存失败"));
         w->btnEdit->click();
@@ -356,8 +367,9 @@ private slots:
         const QString failed = w->FDQuery1.value(QStringLiteral("bill_no")).toString();
         w->FDQuery1.setValue(QStringLiteral("in_store_id"), north);
         DocumentsFixture::scan(*w, QStringLiteral("6901"));
-        f.c->exec(QStringLiteral("create trigger trg_fail before insert on tb_in_out_main for each row "
-                                 "signal sqlstate '45000' set message_text = 'header refused'"));
+        f.c->exec(
+            QStringLiteral("create trigger trg_fail before insert on tb_in_out_main for each row "
+                           "signal sqlstate '45000' set message_text = 'header refused'"));
         w->btnSave->click();
         QCOMPARE(f.p.last().title, QStringLiteral("保存失败"));
         f.c->exec(QStringLiteral("drop trigger trg_fail"));
@@ -461,8 +473,9 @@ private slots:
         w->billGUID = f.guidOf(a);
         w->billID = a;
         w->show();
-        f.c->exec(QStringLiteral("create trigger trg_fail before delete on tb_in_out_main for each row "
-                                 "signal sqlstate '45000' set message_text = 'delete refused'"));
+        f.c->exec(
+            QStringLiteral("create trigger trg_fail before delete on tb_in_out_main for each row "
+                           "signal sqlstate '45000' set message_text = 'delete refused'"));
         f.p.answers << true;
         w->btnDel->click();
         QCOMPARE(f.p.last().kind, QStringLiteral("info"));

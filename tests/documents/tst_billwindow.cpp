@@ -23,7 +23,8 @@ QStringList visibleLabels(TfrmBaseBill &w)
     for (QLabel *l : {w.lblDepart, w.lblEmp, w.lblInStore, w.lblCustomer, w.lblOutStore})
         if (l->parentWidget()->isVisibleTo(&w))
             shown << l;
-    std::sort(shown.begin(), shown.end(), [](QLabel *a, QLabel *b) { return a->parentWidget()->x() < b->parentWidget()->x(); });
+    std::sort(shown.begin(), shown.end(),
+              [](QLabel *a, QLabel *b) { return a->parentWidget()->x() < b->parentWidget()->x(); });
     QStringList out;
     for (QLabel *l : shown)
         out << l->text();
@@ -45,14 +46,18 @@ private slots:
         };
         const QString in = QStringLiteral("进货仓："), out = QStringLiteral("出货仓：");
         const QStringList lend{QStringLiteral("借货部门："), QStringLiteral("借货人：")};
-        row("TfrmBill_CGYK", 0, "采购入库", {QStringLiteral("采购部门："), QStringLiteral("采购人："), in, QStringLiteral("供应商：")});
-        row("TfrmBill_XSYK", 1, "销售退货", {QStringLiteral("销售部门："), QStringLiteral("业务员："), in, QStringLiteral("客户：")});
+        row("TfrmBill_CGYK", 0, "采购入库",
+            {QStringLiteral("采购部门："), QStringLiteral("采购人："), in, QStringLiteral("供应商：")});
+        row("TfrmBill_XSYK", 1, "销售退货",
+            {QStringLiteral("销售部门："), QStringLiteral("业务员："), in, QStringLiteral("客户：")});
         row("TfrmBill_SCYK", 2, "生产入库", {QStringLiteral("生产部门："), QStringLiteral("生产员工："), in});
         row("TfrmBill_LLYK", 3, "退料入库", {QStringLiteral("退料部门："), QStringLiteral("退料人："), in});
         row("TfrmBill_JHYK", 4, "借货入库", lend + QStringList{in, QStringLiteral("借货单位：")});
         row("TfrmBill_HHYK", 5, "借出还入", lend + QStringList{in, QStringLiteral("借货单位：")});
-        row("TfrmBill_CGTK", 10, "采购退货", {QStringLiteral("采购部门："), QStringLiteral("采购人："), out, QStringLiteral("供应商：")});
-        row("TfrmBill_XSCK", 11, "销售出库", {QStringLiteral("销售部门："), QStringLiteral("业务员："), out, QStringLiteral("客户：")});
+        row("TfrmBill_CGTK", 10, "采购退货",
+            {QStringLiteral("采购部门："), QStringLiteral("采购人："), out, QStringLiteral("供应商：")});
+        row("TfrmBill_XSCK", 11, "销售出库",
+            {QStringLiteral("销售部门："), QStringLiteral("业务员："), out, QStringLiteral("客户：")});
         row("TfrmBill_SCCK", 12, "生产出库", {QStringLiteral("生产部门："), QStringLiteral("生产员工："), out});
         row("TfrmBill_LLCK", 13, "领料出库", {QStringLiteral("领料部门："), QStringLiteral("领料人："), out});
         row("TfrmBill_HHCK", 14, "借入还出", lend + QStringList{out, QStringLiteral("借货单位：")});
@@ -105,8 +110,10 @@ private slots:
         for (const char *seq : {"0001", "0002"}) {
             w->btnNew->click();
             QVERIFY(w->editing());
-            QCOMPARE(DocumentsFixture::enabledButtons(*w), (QStringList{QStringLiteral("btnSave"), QStringLiteral("btnCancel")}));
-            QCOMPARE(w->FDQuery1.value(QStringLiteral("bill_no")).toString(), QStringLiteral("CGYK") + today() + QLatin1String(seq));
+            QCOMPARE(DocumentsFixture::enabledButtons(*w),
+                     (QStringList{QStringLiteral("btnSave"), QStringLiteral("btnCancel")}));
+            QCOMPARE(w->FDQuery1.value(QStringLiteral("bill_no")).toString(),
+                     QStringLiteral("CGYK") + today() + QLatin1String(seq));
             QCOMPARE(w->FDQuery1.value(QStringLiteral("制单")).toString(), QStringLiteral("测试员"));
             QCOMPARE(w->FDQuery1.value(QStringLiteral("crater_id")).toInt(), f.dm->user->emp_id);
             QCOMPARE(w->fdDetail.recordCount(), 0);
@@ -176,18 +183,21 @@ private slots:
         const QString first = w->FDQuery1.value(QStringLiteral("bill_no")).toString();
         w->cxDBDateEdit1->pick(QDate(2024, 3, 5));
         QCOMPARE(w->FDQuery1.value(QStringLiteral("bill_no")).toString(), QStringLiteral("CGYK202403050001"));
-        QCOMPARE(w->FDQuery1.value(QStringLiteral("create_date")).toDateTime(), QDateTime(QDate(2024, 3, 5), QTime(0, 0)));
+        QCOMPARE(w->FDQuery1.value(QStringLiteral("create_date")).toDateTime(),
+                 QDateTime(QDate(2024, 3, 5), QTime(0, 0)));
         w->FDQuery1.setValue(QStringLiteral("in_store_id"), store);
         DocumentsFixture::scan(*w, QStringLiteral("111"));
         w->btnSave->click();
-        QCOMPARE(f.c->scalar(QStringLiteral("select bill_no from tb_in_out_main")).toString(), QStringLiteral("CGYK202403050001"));
+        QCOMPARE(f.c->scalar(QStringLiteral("select bill_no from tb_in_out_main")).toString(),
+                 QStringLiteral("CGYK202403050001"));
         QCOMPARE(f.count(QStringLiteral("select count(*) from tb_bill_no where bill_no=?"), {first}), 1);
 
         // a stored document's new date: a new number, the stored one kept reserved
         w->btnEdit->click();
         w->cxDBDateEdit1->pick(QDate(2024, 3, 6));
         w->btnSave->click();
-        QCOMPARE(f.c->scalar(QStringLiteral("select bill_no from tb_in_out_main")).toString(), QStringLiteral("CGYK202403060001"));
+        QCOMPARE(f.c->scalar(QStringLiteral("select bill_no from tb_in_out_main")).toString(),
+                 QStringLiteral("CGYK202403060001"));
         QCOMPARE(f.count(QStringLiteral("select count(*) from tb_bill_no")), 3);
     }
 
@@ -212,7 +222,7 @@ private slots:
         const int b = f.storeDocument(13, 0, 1, {}, QStringLiteral("B"));
         const int cc = f.storeDocument(13, 0, 1, {}, QStringLiteral("C"));
         auto w = f.open(QStringLiteral("TfrmBill_LLCK"));
-        const QStringList ops{QStringLiteral("btnNew"), QStringLiteral("btnEdit"), QStringLiteral("btnDel"),
+        const QStringList ops{QStringLiteral("btnNew"),    QStringLiteral("btnEdit"),  QStringLiteral("btnDel"),
                               QStringLiteral("btnexport"), QStringLiteral("btnPrint"), QStringLiteral("btnRefresh"),
                               QStringLiteral("btnclose")};
         const QStringList back{QStringLiteral("btnFirst"), QStringLiteral("btnForward")};
@@ -268,7 +278,8 @@ private slots:
         w->cxDBTextEdit4->setFocus();
         QTest::keyClicks(w->cxDBTextEdit4, QStringLiteral("x"));
         QVERIFY(w->editing());
-        QCOMPARE(DocumentsFixture::enabledButtons(*w), (QStringList{QStringLiteral("btnSave"), QStringLiteral("btnCancel")}));
+        QCOMPARE(DocumentsFixture::enabledButtons(*w),
+                 (QStringList{QStringLiteral("btnSave"), QStringLiteral("btnCancel")}));
         QCOMPARE(f.log(QStringLiteral("采购入库")), (QStringList{QStringLiteral("浏览"), QStringLiteral("修改")}));
     }
 

@@ -64,7 +64,8 @@ private slots:
         // the strip's keyboard order is its order on screen
         const auto nextStop = [](QWidget *from) {
             QWidget *n = from->nextInFocusChain();
-            while (n != from && !((n->focusPolicy() & Qt::TabFocus) && n->isVisibleTo(from->window()) && !n->focusProxy()))
+            while (n != from
+                   && !((n->focusPolicy() & Qt::TabFocus) && n->isVisibleTo(from->window()) && !n->focusProxy()))
                 n = n->nextInFocusChain();
             return n;
         };
@@ -216,8 +217,10 @@ private slots:
         k.f.dm->getGoodsStore(k.store, nut, q, a);
         QCOMPARE(q, 3.0);
         QCOMPARE(a, 3.0);
-        const db::Result r = k.f.c->query(QStringLiteral("select page_quantity, real_quantity, quantity from tb_in_out_detail "
-                                                         "where goods_id=?"), {k.bolt});
+        const db::Result r = k.f.c->query(QStringLiteral(
+                                              "select page_quantity, real_quantity, quantity from tb_in_out_detail "
+                                              "where goods_id=?"),
+                                          {k.bolt});
         QCOMPARE(r.value(0, 0).toDouble(), 10.0);
         QCOMPARE(r.value(0, 1).toDouble(), 7.0);
         QCOMPARE(r.value(0, 2).toDouble(), -3.0);

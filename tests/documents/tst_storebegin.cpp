@@ -83,7 +83,8 @@ private slots:
     {
         Opening o;
         o.f.addStock(o.north, o.bolt, 10, 50);
-        o.f.c->exec(QStringLiteral("insert into tb_store_begin (store_id, goods_id, quantity, del) values (?, ?, 4, 1)"),
+        o.f.c->exec(QStringLiteral(
+                        "insert into tb_store_begin (store_id, goods_id, quantity, del) values (?, ?, 4, 1)"),
                     {o.south, o.washer});
         CHECKED(o.open());
         QCOMPARE(o.w->windowTitle(), QStringLiteral("期初库存"));
@@ -154,8 +155,10 @@ private slots:
     {
         Opening o;
         CHECKED(o.open());
-        CHECKED(o.newRow({{"store_no", QStringLiteral("02")}, {"goods_no", QStringLiteral("G1")},
-                          {"quantity", QStringLiteral("3")}, {"price", QStringLiteral("2.5")}}));
+        CHECKED(o.newRow({{"store_no", QStringLiteral("02")},
+                          {"goods_no", QStringLiteral("G1")},
+                          {"quantity", QStringLiteral("3")},
+                          {"price", QStringLiteral("2.5")}}));
         QCOMPARE(o.value("store_name").toString(), QStringLiteral("南库"));
         QCOMPARE(o.value("goods_name").toString(), QStringLiteral("螺丝"));
         QCOMPARE(o.value("specs").toString(), QStringLiteral("螺丝规"));
@@ -173,9 +176,8 @@ private slots:
         QCOMPARE(o.value("store_no").toString(), QStringLiteral("02"));
         QCOMPARE(o.value("store_name").toString(), QStringLiteral("南库"));
         QVERIFY(o.value("goods_id").isNull());
-        QCOMPARE(o.f.log(QStringLiteral("期初库存")),
-                 (QStringList{QStringLiteral("浏览"), QStringLiteral("新增"), QStringLiteral("保存"),
-                              QStringLiteral("新增")}));
+        QCOMPARE(o.f.log(QStringLiteral("期初库存")), (QStringList{QStringLiteral("浏览"), QStringLiteral("新增"),
+                                                                   QStringLiteral("保存"), QStringLiteral("新增")}));
     }
 
     // Enter after the goods number goes on to the quantity, the next cell that takes input, and
@@ -184,7 +186,8 @@ private slots:
     {
         Opening o;
         CHECKED(o.open());
-        CHECKED(o.newRow({{"store_no", QStringLiteral("01")}, {"goods_no", QStringLiteral("G1")},
+        CHECKED(o.newRow({{"store_no", QStringLiteral("01")},
+                          {"goods_no", QStringLiteral("G1")},
                           {"quantity", QStringLiteral("3")}}));
         o.w->btnSave->click();
         QCOMPARE(o.rows(), 1);
@@ -271,7 +274,7 @@ private slots:
         CHECKED(o.open());
         const QVariant before = o.w->FDQuery1.value(idField);
         const QString nameField = field == QLatin1String("store_no") ? QStringLiteral("store_name")
-                                                                      : QStringLiteral("goods_name");
+                                                                     : QStringLiteral("goods_name");
         const QString name = o.w->FDQuery1.value(nameField).toString();
         CHECKED(o.type(field.toLatin1().constData(), QStringLiteral("9' or '1'='1")));
         QCOMPARE(o.f.p.count(QStringLiteral("info")), 1);
@@ -289,7 +292,8 @@ private slots:
         Opening o;
         o.f.addStock(o.north, o.bolt, 10, 50);
         CHECKED(o.open());
-        CHECKED(o.newRow({{"store_no", QStringLiteral("01")}, {"goods_no", QStringLiteral("G1")},
+        CHECKED(o.newRow({{"store_no", QStringLiteral("01")},
+                          {"goods_no", QStringLiteral("G1")},
                           {"quantity", QStringLiteral("2")}}));
         o.f.p.clear();
         o.w->btnSave->click();
@@ -307,7 +311,8 @@ private slots:
     void aFlaggedRowStillCountsAsADuplicate()
     {
         Opening o;
-        o.f.c->exec(QStringLiteral("insert into tb_store_begin (store_id, goods_id, quantity, del) values (?, ?, 4, 1)"),
+        o.f.c->exec(QStringLiteral(
+                        "insert into tb_store_begin (store_id, goods_id, quantity, del) values (?, ?, 4, 1)"),
                     {o.north, o.bolt});
         CHECKED(o.open());
         CHECKED(o.newRow({{"store_no", QStringLiteral("01")}, {"goods_no", QStringLiteral("G1")}}));
@@ -367,9 +372,10 @@ private slots:
         QTest::addColumn<double>("wantPrice");
         QTest::addColumn<double>("wantAmount");
         QTest::newRow("3 x 2.5") << 2 << QStringLiteral("3") << QStringLiteral("2.5") << 3.0 << 2.5 << 7.5;
-        QTest::newRow("3 x 2.5 with one decimal") << 1 << QStringLiteral("3") << QStringLiteral("2.5") << 3.0 << 2.5 << 7.5;
-        QTest::newRow("rounded before the amount") << 2 << QStringLiteral("1.005") << QStringLiteral("2.345") << 1.01
-                                                   << 2.35 << 2.37;
+        QTest::newRow("3 x 2.5 with one decimal")
+            << 1 << QStringLiteral("3") << QStringLiteral("2.5") << 3.0 << 2.5 << 7.5;
+        QTest::newRow("rounded before the amount")
+            << 2 << QStringLiteral("1.005") << QStringLiteral("2.345") << 1.01 << 2.35 << 2.37;
         QTest::newRow("whole numbers") << 0 << QStringLiteral("3") << QStringLiteral("2.5") << 3.0 << 3.0 << 9.0;
     }
     void amountsAreRoundedToTheCompanysDecimals()
@@ -385,7 +391,9 @@ private slots:
                     {decimals, decimals, decimals});
         o.f.dm->getCompanyInfo();
         CHECKED(o.open());
-        CHECKED(o.newRow({{"store_no", QStringLiteral("01")}, {"goods_no", QStringLiteral("G1")}, {"quantity", quantity},
+        CHECKED(o.newRow({{"store_no", QStringLiteral("01")},
+                          {"goods_no", QStringLiteral("G1")},
+                          {"quantity", quantity},
                           {"price", price}}));
         o.w->btnSave->click();
         QCOMPARE(o.w->FDQuery1.state(), db::Dataset::Browse);
@@ -482,8 +490,10 @@ private slots:
     {
         Opening o;
         CHECKED(o.open());
-        CHECKED(o.newRow({{"store_no", QStringLiteral("01")}, {"goods_no", QStringLiteral("G1")},
-                          {"quantity", QStringLiteral("3")}, {"price", QStringLiteral("2.5")}}));
+        CHECKED(o.newRow({{"store_no", QStringLiteral("01")},
+                          {"goods_no", QStringLiteral("G1")},
+                          {"quantity", QStringLiteral("3")},
+                          {"price", QStringLiteral("2.5")}}));
         auto check = o.w->FDQuery1.BeforePost;
         bool raced = false;
         o.w->FDQuery1.BeforePost = [&](db::Dataset &ds) {
@@ -516,8 +526,9 @@ private slots:
         Opening o;
         CHECKED(o.open());
         CHECKED(o.newRow({{"store_no", QStringLiteral("01")}, {"goods_no", QStringLiteral("G1")}}));
-        o.f.c->exec(QStringLiteral("create trigger trg_fail before insert on tb_store_begin for each row "
-                                   "signal sqlstate '45000' set message_text='磁盘已满'"));
+        o.f.c->exec(
+            QStringLiteral("create trigger trg_fail before insert on tb_store_begin for each row "
+                           "signal sqlstate '45000' set message_text='磁盘已满'"));
         o.f.p.clear();
         o.w->btnSave->click();
         QCOMPARE(o.f.p.last().kind, QStringLiteral("error"));
@@ -529,8 +540,10 @@ private slots:
     {
         Opening o;
         CHECKED(o.open());
-        CHECKED(o.newRow({{"store_no", QStringLiteral("01")}, {"goods_no", QStringLiteral("G1")},
-                          {"quantity", QStringLiteral("3")}, {"price", QStringLiteral("2.5")}}));
+        CHECKED(o.newRow({{"store_no", QStringLiteral("01")},
+                          {"goods_no", QStringLiteral("G1")},
+                          {"quantity", QStringLiteral("3")},
+                          {"price", QStringLiteral("2.5")}}));
         o.w->btnSave->click();
         QCOMPARE(o.stock(o.north, o.bolt), (QPair<double, double>(3, 7.5)));
         CHECKED(o.type("quantity", QStringLiteral("5")));

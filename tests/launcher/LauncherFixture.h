@@ -52,7 +52,8 @@ struct LauncherFixture {
         r.body = body;
         const QByteArray urlPath = "/files/" + name.toUtf8();
         http.add(urlPath, r);
-        addRow(name, modifyTime.isValid() ? QVariant(modifyTime) : QVariant(), name, http.url(urlPath), QString::fromLatin1(sha256(body)));
+        addRow(name, modifyTime.isValid() ? QVariant(modifyTime) : QVariant(), name, http.url(urlPath),
+               QString::fromLatin1(sha256(body)));
     }
 
     // A client that ends at once (a test may write another in its place).

@@ -12,8 +12,7 @@
 
 class QTcpSocket;
 
-class TestHttpServer : public QThread
-{
+class TestHttpServer : public QThread {
 public:
     struct Resource {
         QByteArray body;

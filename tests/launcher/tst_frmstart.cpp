@@ -15,8 +15,7 @@
 
 using launcher::TfrmStart;
 
-class TestFrmStart : public QObject
-{
+class TestFrmStart : public QObject {
     Q_OBJECT
 private slots:
     void init();

@@ -23,8 +23,7 @@ QStringList entries(const QString &dir)
 }
 }  // namespace
 
-class TestUpdater : public QObject
-{
+class TestUpdater : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale::c()); }
@@ -85,7 +84,7 @@ void TestUpdater::emptyListStartsClientAtOnce()
 
 void TestUpdater::currentFileIsNotFetched_data()
 {
-    QTest::addColumn<int>("fileMsec");   // local file time after the row's time
+    QTest::addColumn<int>("fileMsec");  // local file time after the row's time
     QTest::newRow("same second") << 0;
     QTest::newRow("same second, fraction cut") << 700;
     QTest::newRow("local newer") << 5000;
@@ -519,8 +518,10 @@ void TestUpdater::endlessDownloadStopsAtItsDeadline()
 
 void TestUpdater::redirectFromHttpsMayNotGoDown()
 {
-    QCOMPARE(QByteArray(launcher::HttpSession::redirectProtocols(QStringLiteral("https://host/a"))), QByteArray("https"));
-    QCOMPARE(QByteArray(launcher::HttpSession::redirectProtocols(QStringLiteral("HTTPS://host/a"))), QByteArray("https"));
+    QCOMPARE(QByteArray(launcher::HttpSession::redirectProtocols(QStringLiteral("https://host/a"))),
+             QByteArray("https"));
+    QCOMPARE(QByteArray(launcher::HttpSession::redirectProtocols(QStringLiteral("HTTPS://host/a"))),
+             QByteArray("https"));
     QCOMPARE(QByteArray(launcher::HttpSession::redirectProtocols(QStringLiteral("http://host/a"))),
              QByteArray("http,https"));
 }
@@ -533,8 +534,8 @@ void TestUpdater::downloadLimitsAreSettings_data()
     QTest::addColumn<int>("minutes");
     QTest::newRow("defaults") << QByteArray() << QByteArray() << 1024 << 30;
     QTest::newRow("from the file") << QByteArray("[update]\nmax_file_mb=5\nfile_minutes=2\n") << QByteArray() << 5 << 2;
-    QTest::newRow("not numbers keep the defaults") << QByteArray("[update]\nmax_file_mb=abc\nfile_minutes=-3\n")
-                                                   << QByteArray() << 1024 << 30;
+    QTest::newRow("not numbers keep the defaults")
+        << QByteArray("[update]\nmax_file_mb=abc\nfile_minutes=-3\n") << QByteArray() << 1024 << 30;
     QTest::newRow("environment first") << QByteArray("[update]\nmax_file_mb=5\n") << QByteArray("7") << 7 << 30;
 }
 
@@ -615,8 +616,8 @@ void TestUpdater::remainingMegabytes_data()
     QTest::newRow("over half a hundredth") << qint64(5243) << QStringLiteral("0.01");
     QTest::newRow("one and a half") << qint64(1572864) << QStringLiteral("1.5");
     QTest::newRow("whole") << qint64(3 * 1048576) << QStringLiteral("3");
-    QTest::newRow("tie to even, down") << qint64(131072) << QStringLiteral("0.12");   // 0.125
-    QTest::newRow("tie to even, up") << qint64(393216) << QStringLiteral("0.38");     // 0.375
+    QTest::newRow("tie to even, down") << qint64(131072) << QStringLiteral("0.12");  // 0.125
+    QTest::newRow("tie to even, up") << qint64(393216) << QStringLiteral("0.38");    // 0.375
     QTest::newRow("beyond 2 GiB") << qint64(5) * 1073741824 << QStringLiteral("5120");
 }
 
@@ -632,7 +633,10 @@ void TestUpdater::downloadedProgramsAreExecutable_data()
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<bool>("rowSaysSo");
     QTest::addColumn<bool>("executable");
-    QTest::newRow("ELF") << QByteArray("\x7f" "ELF\x02\x01\x01") << false << true;
+    QTest::newRow("ELF") << QByteArray(
+        "\x7f"
+        "ELF\x02\x01\x01")
+                         << false << true;
     QTest::newRow("script") << QByteArray("#!/bin/sh\necho hi\n") << false << true;
     QTest::newRow("Windows program") << QByteArray("MZ\x90\x00") << false << true;
     QTest::newRow("the row says so") << QByteArray("data") << true << true;

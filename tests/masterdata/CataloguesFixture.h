@@ -32,7 +32,8 @@ struct CataloguesFixture : BaseWindowsFixture {
     }
     int addDepart(const QString &no, const QString &name, bool stopped = false, bool deleted = false)
     {
-        return insert(QStringLiteral("insert into tb_depart (depart_no, depart_name, is_stop, del) values (?, ?, ?, ?)"),
+        return insert(QStringLiteral(
+                          "insert into tb_depart (depart_no, depart_name, is_stop, del) values (?, ?, ?, ?)"),
                       {no, name, stopped, deleted});
     }
     int addEmployee(const QString &no, const QString &name, int depart, bool stopped = false, bool deleted = false)
@@ -48,8 +49,9 @@ struct CataloguesFixture : BaseWindowsFixture {
     }
     QVariant value(const QString &table, int id, const QString &column)
     {
-        db::Result r = c->query(
-            QStringLiteral("select %1 from %2 where id=?").arg(db::quoteName(column), db::quoteName(table)), {id});
+        db::Result r =
+            c->query(QStringLiteral("select %1 from %2 where id=?").arg(db::quoteName(column), db::quoteName(table)),
+                     {id});
         return r.rowCount() ? r.value(0, 0) : QVariant();
     }
     QStringList column(const QString &sql, const QVariantList &params = {})

@@ -27,7 +27,10 @@ public:
 
 protected:
     QString classTable() const override { return QStringLiteral("tb_goods_class"); }
-    QString classSql() const override { return QStringLiteral("select * from tb_goods_class where is_stop=0 and del=0"); }
+    QString classSql() const override
+    {
+        return QStringLiteral("select * from tb_goods_class where is_stop=0 and del=0");
+    }
     QString recordSql() const override { return QStringLiteral("select * from tb_goods where is_stop=0 and del=0"); }
     QString addCaption() const override { return QStringLiteral("新增商品分类"); }
     QString renameCaption() const override { return QStringLiteral("修改货品分类"); }
@@ -50,8 +53,9 @@ struct TreeFixture : CataloguesFixture {
     }
     QStringList classes()
     {
-        return column(QStringLiteral("select concat(class_no, ':', class_name, ':', is_stop) from tb_goods_class "
-                                     "order by class_no"));
+        return column(
+            QStringLiteral("select concat(class_no, ':', class_name, ':', is_stop) from tb_goods_class "
+                           "order by class_no"));
     }
 };
 

@@ -21,16 +21,19 @@ void fill(AdminFixture &f)
 {
     f.addStore(QStringLiteral("01"), QStringLiteral("一号库"));
     f.c->exec(QStringLiteral("insert into tb_depart (depart_no, depart_name) values ('D1', '生产部')"));
-    f.c->exec(QStringLiteral("insert into tb_employee (emp_no, emp_name, is_stop, del) values ('E1', '张三', 0, 0), "
-                             "('E2', '李四', 1, 1)"));
+    f.c->exec(
+        QStringLiteral("insert into tb_employee (emp_no, emp_name, is_stop, del) values ('E1', '张三', 0, 0), "
+                       "('E2', '李四', 1, 1)"));
     f.c->exec(QStringLiteral("update tb_employee set emp_name='改名', del=1 where emp_no='test'"));
     f.c->exec(QStringLiteral("insert into tb_unit (unit_name) values ('个')"));
     f.c->exec(QStringLiteral("insert into tb_customer (customer_no, customer_name) values ('C1', '客户')"));
     f.c->exec(QStringLiteral("insert into tb_goods (goods_no, goods_name) values ('G1', '螺丝')"));
-    f.c->exec(QStringLiteral("insert into tb_store_begin (store_id, goods_id, quantity, price, amount) values (1, 1, 1, 1, 1)"));
+    f.c->exec(QStringLiteral(
+        "insert into tb_store_begin (store_id, goods_id, quantity, price, amount) values (1, 1, 1, 1, 1)"));
     f.c->exec(QStringLiteral("insert into tb_in_out_main (sign, guid, in_store_id) values (0, 'G', 1)"));
     f.c->exec(QStringLiteral("insert into tb_in_out_detail (guid, goods_id, quantity) values ('G', 1, 2)"));
-    f.c->exec(QStringLiteral("insert into tb_user_log (a_time, module, action, user_name) values (now(), '仓库', '浏览', 'x')"));
+    f.c->exec(QStringLiteral(
+        "insert into tb_user_log (a_time, module, action, user_name) values (now(), '仓库', '浏览', 'x')"));
 }
 
 }  // namespace
@@ -50,10 +53,10 @@ private slots:
             captions << b->text();
             QVERIFY(!b->isChecked());
         }
-        QCOMPARE(captions, (QStringList{QStringLiteral("仓库"), QStringLiteral("部门"), QStringLiteral("职员"),
-                                        QStringLiteral("计量单位"), QStringLiteral("往来单位"), QStringLiteral("货品"),
-                                        QStringLiteral("期初库存"), QStringLiteral("出入库单据"),
-                                        QStringLiteral("操作日志")}));
+        QCOMPARE(captions,
+                 (QStringList{QStringLiteral("仓库"), QStringLiteral("部门"), QStringLiteral("职员"),
+                              QStringLiteral("计量单位"), QStringLiteral("往来单位"), QStringLiteral("货品"),
+                              QStringLiteral("期初库存"), QStringLiteral("出入库单据"), QStringLiteral("操作日志")}));
         QCOMPARE(w->btnsave->text(), QStringLiteral("确定"));
         QVERIFY(w->btnsave->isEnabled());
         QVERIFY(w->btncancel->isEnabled());
@@ -69,8 +72,8 @@ private slots:
         QTest::newRow("往来单位") << QStringLiteral("cbCustomer") << QStringList{QStringLiteral("tb_customer")};
         QTest::newRow("货品") << QStringLiteral("cbGoods") << QStringList{QStringLiteral("tb_goods")};
         QTest::newRow("期初库存") << QStringLiteral("cbStoreBegin") << QStringList{QStringLiteral("tb_store_begin")};
-        QTest::newRow("出入库单据") << QStringLiteral("cbBill")
-                               << QStringList{QStringLiteral("tb_in_out_main"), QStringLiteral("tb_in_out_detail")};
+        QTest::newRow("出入库单据") << QStringLiteral(
+            "cbBill") << QStringList{QStringLiteral("tb_in_out_main"), QStringLiteral("tb_in_out_detail")};
         QTest::newRow("操作日志") << QStringLiteral("cbUserLog") << QStringList{QStringLiteral("tb_user_log")};
     }
     void eachBoxEmptiesItsTables()
@@ -104,7 +107,8 @@ private slots:
         AdminFixture f;
         f.signIn(1);
         fill(f);
-        f.c->exec(QStringLiteral("insert into tb_employee (emp_no, emp_name, is_stop, del) values (null, '无编号', 0, 0)"));
+        f.c->exec(
+            QStringLiteral("insert into tb_employee (emp_no, emp_name, is_stop, del) values (null, '无编号', 0, 0)"));
         const int users = f.addUser(QStringLiteral("王五"), QStringLiteral("pw"));
         Q_UNUSED(users);
         auto w = clearing();
@@ -147,9 +151,10 @@ private slots:
         QCOMPARE(f.p.last().text, QStringLiteral("清除数据执行成功!"));
         QCOMPARE(stock(), left);
         // the balances kept are those a rebuild makes, and later deletes keep them again
-        const QString balances = QStringLiteral("select group_concat(concat_ws(':', store_id, goods_id, begin_quantity, "
-                                                "in_quantity, out_quantity) order by store_id, goods_id) "
-                                                "from tb_stock_balance");
+        const QString balances = QStringLiteral(
+            "select group_concat(concat_ws(':', store_id, goods_id, begin_quantity, "
+            "in_quantity, out_quantity) order by store_id, goods_id) "
+            "from tb_stock_balance");
         const QString kept = f.c->scalar(balances).toString();
         f.c->exec(QStringLiteral("call sp_stock_rebuild()"));
         QCOMPARE(f.c->scalar(balances).toString(), kept);
@@ -197,8 +202,9 @@ private slots:
         AdminFixture f;
         f.signIn(1);
         fill(f);
-        f.c->exec(QStringLiteral("create trigger tr_log_refuse before delete on tb_user_log for each row "
-                                 "signal sqlstate '45000' set message_text = '日志不能删除'"));
+        f.c->exec(
+            QStringLiteral("create trigger tr_log_refuse before delete on tb_user_log for each row "
+                           "signal sqlstate '45000' set message_text = '日志不能删除'"));
         auto w = clearing();
         w->show();
         for (QCheckBox *b : w->cxGroupBox1->findChildren<QCheckBox *>())

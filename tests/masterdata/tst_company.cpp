@@ -117,8 +117,9 @@ private slots:
     {
         AdminFixture f;
         f.signIn(1);
-        f.c->exec(QStringLiteral("create trigger tr_company_refuse before update on tb_company for each row "
-                                 "signal sqlstate '45000' set message_text = '公司记录被锁定'"));
+        f.c->exec(
+            QStringLiteral("create trigger tr_company_refuse before update on tb_company for each row "
+                           "signal sqlstate '45000' set message_text = '公司记录被锁定'"));
         auto w = company();
         w->show();
         w->edtTel->setFocus();

@@ -31,7 +31,8 @@ struct GoodsFixture : CataloguesFixture {
     }
     int addClass(const QString &table, const QString &no, const QString &name, int parent, bool stopped = false)
     {
-        return insert(QStringLiteral("insert into %1 (class_no, class_name, parent_id, is_stop, del) values (?, ?, ?, ?, 0)")
+        return insert(QStringLiteral(
+                          "insert into %1 (class_no, class_name, parent_id, is_stop, del) values (?, ?, ?, ?, 0)")
                           .arg(table),
                       {no, name, parent, stopped});
     }
@@ -43,7 +44,8 @@ struct GoodsFixture : CataloguesFixture {
     }
     int addCustomer(const QString &name, int classId, bool stopped = false, bool deleted = false)
     {
-        return insert(QStringLiteral("insert into tb_customer (customer_name, class_id, is_stop, del) values (?, ?, ?, ?)"),
+        return insert(QStringLiteral(
+                          "insert into tb_customer (customer_name, class_id, is_stop, del) values (?, ?, ?, ?)"),
                       {name, classId, stopped, deleted});
     }
 };
@@ -81,7 +83,8 @@ private slots:
     {
         GoodsFixture f;
         f.signIn(1);
-        const int a = f.addClass(QStringLiteral("tb_goods_class"), QStringLiteral("000001"), QStringLiteral("五金"), f.top);
+        const int a = f.addClass(QStringLiteral("tb_goods_class"), QStringLiteral("000001"), QStringLiteral("五金"),
+                                 f.top);
         f.addGoods(QStringLiteral("锤子"), a);
         f.addGoods(QStringLiteral("停用"), a, true);
         f.addGoods(QStringLiteral("删除"), a, false, true);
@@ -177,7 +180,8 @@ private slots:
                 doubleClickRow(*w, 0);
             QTableView *v = w->cxGrid1->view();
             QTest::mouseClick(v->viewport(), Qt::LeftButton, {},
-                              v->visualRect(v->model()->index(1, w->cxGrid1->columnOf(QStringLiteral("goods_no")))).center());
+                              v->visualRect(v->model()->index(1, w->cxGrid1->columnOf(QStringLiteral("goods_no"))))
+                                  .center());
             w->btnSelect->click();
         });
         QCOMPARE(w->exec(), int(QDialog::Accepted));
@@ -189,7 +193,8 @@ private slots:
     {
         GoodsFixture f;
         f.signIn(1);
-        const int a = f.addClass(QStringLiteral("tb_goods_class"), QStringLiteral("000001"), QStringLiteral("五金"), f.top);
+        const int a = f.addClass(QStringLiteral("tb_goods_class"), QStringLiteral("000001"), QStringLiteral("五金"),
+                                 f.top);
         f.addGoods(QStringLiteral("锤子"), a);
         f.addGoods(QStringLiteral("电线"), f.top);
         auto w = shownWindow<TfrmListGoods>(true);
@@ -224,7 +229,8 @@ private slots:
     {
         GoodsFixture f;
         f.signIn(1);
-        const int a = f.addClass(QStringLiteral("tb_goods_class"), QStringLiteral("000001"), QStringLiteral("五金"), f.top);
+        const int a = f.addClass(QStringLiteral("tb_goods_class"), QStringLiteral("000001"), QStringLiteral("五金"),
+                                 f.top);
         f.addUnit(QStringLiteral("个"));
         f.addUnit(QStringLiteral("箱"), true);
         f.addUnit(QStringLiteral("打"), false, true);
@@ -253,7 +259,8 @@ private slots:
         QCOMPARE(classShown, QStringLiteral("五金"));
         QCOMPARE(units, (QStringList{QStringLiteral("个"), QStringLiteral("箱"), QStringLiteral("打")}));
         QCOMPARE(f.p.texts(), QStringList{QStringLiteral("保存成功!")});
-        QCOMPARE(f.column(QStringLiteral("select concat(goods_name, ':', unit, ':', pym, ':', class_id) from tb_goods")),
+        QCOMPARE(f.column(
+                     QStringLiteral("select concat(goods_name, ':', unit, ':', pym, ':', class_id) from tb_goods")),
                  QStringList{QStringLiteral("锤子:把:CZ:%1").arg(a)});
         QCOMPARE(fieldValues(w->FDQuery1, QStringLiteral("goods_name")), QStringList{QStringLiteral("锤子")});
     }
@@ -264,9 +271,8 @@ private slots:
         QTest::addColumn<QString>("unit");
         QTest::addColumn<QString>("warning");
         QTest::newRow("empty name") << QString() << QStringLiteral("个") << QStringLiteral("请输入货品名称!");
-        QTest::newRow("unit of eleven characters")
-            << QStringLiteral("锤子") << QStringLiteral("一二三四五六七八九十一")
-            << QStringLiteral("单位最多10个字符，请修改后再保存!");
+        QTest::newRow("unit of eleven characters") << QStringLiteral("锤子") << QStringLiteral("一二三四五六七八九十一")
+                                                   << QStringLiteral("单位最多10个字符，请修改后再保存!");
     }
     void goodsDialogRefusesAnEmptyNameAndATooLongUnit()
     {
@@ -319,8 +325,10 @@ private slots:
     {
         GoodsFixture f;
         f.signIn(1);
-        const int a = f.addClass(QStringLiteral("tb_goods_class"), QStringLiteral("000001"), QStringLiteral("五金"), f.top);
-        const int s = f.addClass(QStringLiteral("tb_goods_class"), QStringLiteral("000001001"), QStringLiteral("停用类"), a, true);
+        const int a = f.addClass(QStringLiteral("tb_goods_class"), QStringLiteral("000001"), QStringLiteral("五金"),
+                                 f.top);
+        const int s = f.addClass(QStringLiteral("tb_goods_class"), QStringLiteral("000001001"),
+                                 QStringLiteral("停用类"), a, true);
         const int id = f.addGoods(QStringLiteral("锤子"), f.top);
         auto w = shownWindow<TfrmListGoods>();
         QStringList offered;
@@ -376,14 +384,16 @@ private slots:
         auto w = shownWindow<TfrmListGoods>();
         w->btnNew->click();  // a dialog opening would hang the test
         w->btnEdit->click();
-        QCOMPARE(f.p.texts(), (QStringList{QStringLiteral("您没有操作此项目的权限！"), QStringLiteral("您没有操作此项目的权限！")}));
+        QCOMPARE(f.p.texts(),
+                 (QStringList{QStringLiteral("您没有操作此项目的权限！"), QStringLiteral("您没有操作此项目的权限！")}));
     }
 
     void stoppedPartnerIsListedInRedAndPickable()
     {
         GoodsFixture f;
         f.signIn(1);
-        const int a = f.addClass(QStringLiteral("tb_customer_class"), QStringLiteral("000001"), QStringLiteral("客户"), f.ctop);
+        const int a = f.addClass(QStringLiteral("tb_customer_class"), QStringLiteral("000001"), QStringLiteral("客户"),
+                                 f.ctop);
         f.addCustomer(QStringLiteral("甲公司"), a);
         const int stopped = f.addCustomer(QStringLiteral("乙公司"), a, true);
         f.addCustomer(QStringLiteral("丙公司"), a, false, true);
@@ -414,7 +424,8 @@ private slots:
     {
         GoodsFixture f;
         f.signIn(1);
-        const int a = f.addClass(QStringLiteral("tb_customer_class"), QStringLiteral("000001"), QStringLiteral("客户"), f.ctop);
+        const int a = f.addClass(QStringLiteral("tb_customer_class"), QStringLiteral("000001"), QStringLiteral("客户"),
+                                 f.ctop);
         auto w = shownWindow<TfrmListCustomer>();
         w->dxDBTreeView1->selectKey(a);
         QString caption, classShown;

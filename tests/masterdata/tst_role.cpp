@@ -33,7 +33,10 @@ void newRole(TfrmListRole &w, const QString &name)
     w.btnSave->click();
 }
 
-void pressRights(TfrmListRole &w, int row) { emit w.cxGrid1->cellButtonClicked(row, w.cxGrid1->columnOf(QStringLiteral("Column1"))); }
+void pressRights(TfrmListRole &w, int row)
+{
+    emit w.cxGrid1->cellButtonClicked(row, w.cxGrid1->columnOf(QStringLiteral("Column1")));
+}
 
 int rowOf(TfrmListRole &w, int id)
 {
@@ -59,7 +62,8 @@ private slots:
         QCOMPARE(f.count(QStringLiteral("tb_role_rights"), QStringLiteral("role_id=?"), {role}),
                  f.count(QStringLiteral("tb_module")));
         QCOMPARE(f.count(QStringLiteral("tb_role_rights"),
-                         QStringLiteral("role_id=? and (can_read or can_edit or can_del or can_print or can_export)"), {role}),
+                         QStringLiteral("role_id=? and (can_read or can_edit or can_del or can_print or can_export)"),
+                         {role}),
                  0);
         QCOMPARE(f.count(QStringLiteral("tb_role_rights r join tb_module m on m.module_name=r.module"),
                          QStringLiteral("r.role_id=?"), {role}),
@@ -129,7 +133,9 @@ private slots:
         QVERIFY(f.p.texts(QStringLiteral("warning")).contains(QStringLiteral("管理员不能被修改!")));
         QCOMPARE(w->FDQuery1.state(), db::Dataset::Browse);
         QCOMPARE(w->FDQuery1.field(QStringLiteral("role_name")).asString(), QStringLiteral("管理员"));
-        QCOMPARE(f.count(QStringLiteral("tb_role"), QStringLiteral("id=1 and role_name='管理员' and is_stop=0 and del=0")), 1);
+        QCOMPARE(f.count(QStringLiteral("tb_role"),
+                         QStringLiteral("id=1 and role_name='管理员' and is_stop=0 and del=0")),
+                 1);
     }
 
     void rightsButtonRefusals()
@@ -211,7 +217,8 @@ private slots:
             enabledBefore = m->btnsave->isEnabled();
             m->cxCheckBox2->click();
             enabledAfter = m->btnsave->isEnabled() && m->btncancel->isEnabled();
-            QCOMPARE(f.count(QStringLiteral("tb_role_rights"), QStringLiteral("role_id=? and can_read=1"), {role}), modules);
+            QCOMPARE(f.count(QStringLiteral("tb_role_rights"), QStringLiteral("role_id=? and can_read=1"), {role}),
+                     modules);
             if (save) {
                 m->btnsave->click();
                 QVERIFY(m->isVisible());  // the matrix stays open

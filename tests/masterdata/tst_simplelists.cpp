@@ -139,9 +139,9 @@ private slots:
             f.c->exec(QStringLiteral("delete from tb_depart"));
         const QStringList all{QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")};
         for (int i = 0; i < 3; ++i) {  // active, stopped, deleted
-            const int id = f.insert(QStringLiteral("insert into %1 (%2, is_stop, del) values (?, ?, ?)")
-                                        .arg(table, nameColumn),
-                                    {all[i], i == 1, i == 2});
+            const int id =
+                f.insert(QStringLiteral("insert into %1 (%2, is_stop, del) values (?, ?, ?)").arg(table, nameColumn),
+                         {all[i], i == 1, i == 2});
             if (kind == QLatin1String("employee"))
                 f.c->exec(QStringLiteral("update tb_employee set depart_id=? where id=?"), {d, id});
         }

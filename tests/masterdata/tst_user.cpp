@@ -82,15 +82,16 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("name");  // empty: no such code
         QTest::addColumn<QString>("message");
-        QTest::newRow("role") << QStringLiteral("role_no") << QStringLiteral("R2") << QStringLiteral("仓管") << QString();
-        QTest::newRow("stopped, deleted role") << QStringLiteral("role_no") << QStringLiteral("R9")
-                                               << QStringLiteral("旧角色") << QString();
+        QTest::newRow("role") << QStringLiteral("role_no") << QStringLiteral("R2") << QStringLiteral("仓管")
+                              << QString();
+        QTest::newRow("stopped, deleted role")
+            << QStringLiteral("role_no") << QStringLiteral("R9") << QStringLiteral("旧角色") << QString();
         QTest::newRow("wrong role") << QStringLiteral("role_no") << QStringLiteral("XX") << QString()
                                     << QStringLiteral("请输入正确角色编号!");
         QTest::newRow("employee") << QStringLiteral("emp_no") << QStringLiteral("test") << QStringLiteral("测试用户")
                                   << QString();
-        QTest::newRow("stopped employee") << QStringLiteral("emp_no") << QStringLiteral("E9") << QStringLiteral("离职")
-                                          << QString();
+        QTest::newRow("stopped employee")
+            << QStringLiteral("emp_no") << QStringLiteral("E9") << QStringLiteral("离职") << QString();
         QTest::newRow("wrong employee") << QStringLiteral("emp_no") << QStringLiteral("XX") << QString()
                                         << QStringLiteral("请输入正确职员编号!");
     }
@@ -102,9 +103,11 @@ private slots:
         QFETCH(QString, message);
         AdminFixture f;
         f.signIn(1);
-        f.c->exec(QStringLiteral("insert into tb_role (role_no, role_name, is_stop, del) values ('R2', '仓管', 0, 0), "
-                                 "('R9', '旧角色', 1, 1)"));
-        f.c->exec(QStringLiteral("insert into tb_employee (emp_no, emp_name, is_stop, del) values ('E9', '离职', 1, 0)"));
+        f.c->exec(
+            QStringLiteral("insert into tb_role (role_no, role_name, is_stop, del) values ('R2', '仓管', 0, 0), "
+                           "('R9', '旧角色', 1, 1)"));
+        f.c->exec(
+            QStringLiteral("insert into tb_employee (emp_no, emp_name, is_stop, del) values ('E9', '离职', 1, 0)"));
         const int user = f.addUser(QStringLiteral("张三"), QStringLiteral("pw"));
         auto w = shownUsers();
         const bool role = field == QLatin1String("role_no");

@@ -8,10 +8,7 @@
 
 namespace reporttest {
 
-inline QString dataFile(const char *name)
-{
-    return QStringLiteral(ZELVO_REPORT_DATA "/") + QLatin1String(name);
-}
+inline QString dataFile(const char *name) { return QStringLiteral(ZELVO_REPORT_DATA "/") + QLatin1String(name); }
 
 inline QByteArray readFile(const QString &path)
 {

@@ -22,10 +22,7 @@ using namespace reporttest;
 
 namespace {
 
-void act(QWidget *w, const char *name)
-{
-    testsupport::child<QAction>(w, name)->trigger();
-}
+void act(QWidget *w, const char *name) { testsupport::child<QAction>(w, name)->trigger(); }
 
 void type(QDoubleSpinBox *box, const QString &text)
 {
@@ -140,7 +137,7 @@ private slots:
             act(w, "actAddBarcode");
             act(w, "actAddLine");
             act(w, "actAddPicture");
-            act(w, "actRemoveObject");  // the picture again
+            act(w, "actRemoveObject");                           // the picture again
             canvas->select(&canvas->page()->bands[3], nullptr);  // the summary band
             act(w, "actRemoveBand");
             act(w, "actSave");

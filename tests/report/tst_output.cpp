@@ -84,9 +84,12 @@ private slots:
         QTest::addColumn<bool>("ok");
         QTest::newRow("Code 128") << QStringLiteral("bcCode128") << QStringLiteral("G0001-ABC") << true;
         QTest::newRow("Code 128 B") << QStringLiteral("bcCode128B") << QStringLiteral("123") << true;
-        QTest::newRow("EAN-13 without check digit") << QStringLiteral("bcCodeEAN13") << QStringLiteral("690123456789") << true;
-        QTest::newRow("EAN-13 with check digit") << QStringLiteral("bcCodeEAN13") << QStringLiteral("6901234567892") << true;
-        QTest::newRow("EAN-13 wrong check digit") << QStringLiteral("bcCodeEAN13") << QStringLiteral("6901234567893") << false;
+        QTest::newRow("EAN-13 without check digit")
+            << QStringLiteral("bcCodeEAN13") << QStringLiteral("690123456789") << true;
+        QTest::newRow("EAN-13 with check digit")
+            << QStringLiteral("bcCodeEAN13") << QStringLiteral("6901234567892") << true;
+        QTest::newRow("EAN-13 wrong check digit")
+            << QStringLiteral("bcCodeEAN13") << QStringLiteral("6901234567893") << false;
         QTest::newRow("EAN-13 letters") << QStringLiteral("bcCodeEAN13") << QStringLiteral("69012345678A") << false;
         QTest::newRow("EAN-13 too short") << QStringLiteral("bcCodeEAN13") << QStringLiteral("12345") << false;
         QTest::newRow("QR with Chinese") << QStringLiteral("bcCodeQR") << QStringLiteral("货品 G0001 螺丝") << true;
@@ -266,9 +269,9 @@ private slots:
             act("actClose");
         });
         CHECKED(showPreparedReport(r));
-        QCOMPARE(steps, QStringList({QStringLiteral("1 1 / 3"), QStringLiteral("3"), QStringLiteral("1"),
-                                     QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
-                                     QStringLiteral("1 297")}));
+        QCOMPARE(steps,
+                 QStringList({QStringLiteral("1 1 / 3"), QStringLiteral("3"), QStringLiteral("1"), QStringLiteral("1"),
+                              QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("1 297")}));
         QCOMPARE(prompter.count(QStringLiteral("warning")), 0);
     }
 };

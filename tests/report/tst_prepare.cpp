@@ -25,7 +25,8 @@ public:
     int recordCount() const override { return m_master.currentRecord() + 1; }  // document n has n lines
     QVariant value(int record, const QString &) const override
     {
-        return QStringLiteral("%1-%2").arg(m_master.value(m_master.currentRecord(), QStringLiteral("bill_no")).toString())
+        return QStringLiteral("%1-%2")
+            .arg(m_master.value(m_master.currentRecord(), QStringLiteral("bill_no")).toString())
             .arg(record + 1);
     }
     int currentRecord() const override { return 0; }
@@ -152,12 +153,11 @@ private slots:
         QTest::addColumn<QStringList>("printed");
         QTest::newRow("current document")
             << false << QStringList{QStringLiteral("单号 D2"), QStringLiteral("D2-1"), QStringLiteral("D2-2")};
-        QTest::newRow("all documents") << true
-                                       << QStringList{QStringLiteral("单号 D1"), QStringLiteral("D1-1"),
-                                                      QStringLiteral("单号 D2"), QStringLiteral("D2-1"),
-                                                      QStringLiteral("D2-2"), QStringLiteral("单号 D3"),
-                                                      QStringLiteral("D3-1"), QStringLiteral("D3-2"),
-                                                      QStringLiteral("D3-3"), QStringLiteral("共 3 行")};
+        QTest::newRow("all documents") << true << QStringList{QStringLiteral("单号 D1"), QStringLiteral("D1-1"),
+                                                              QStringLiteral("单号 D2"), QStringLiteral("D2-1"),
+                                                              QStringLiteral("D2-2"),    QStringLiteral("单号 D3"),
+                                                              QStringLiteral("D3-1"),    QStringLiteral("D3-2"),
+                                                              QStringLiteral("D3-3"),    QStringLiteral("共 3 行")};
     }
     void detailBandPrintsTheLinesOfEachMaster()
     {
@@ -234,7 +234,8 @@ private slots:
         r.prepare();
         const QString got = r.preparedPages().first().texts().first();
         if (printed == QLatin1String("time"))
-            QVERIFY2(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$")).match(got).hasMatch(), qPrintable(got));
+            QVERIFY2(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$")).match(got).hasMatch(),
+                     qPrintable(got));
         else
             QCOMPARE(got, printed);
     }
@@ -250,8 +251,8 @@ private slots:
                                                   << QStringLiteral("表达式 [子表.\"x\"] 中的数据集 子表 不存在");
         QTest::newRow("unknown data set of band") << QStringLiteral("x") << QStringLiteral("明细")
                                                   << QStringLiteral("数据带 MasterData1 的数据集 明细 不存在");
-        QTest::newRow("unknown expression") << QStringLiteral("[SUM(x)]") << QStringLiteral("主表")
-                                            << QStringLiteral("无法计算表达式 [SUM(x)]");
+        QTest::newRow("unknown expression")
+            << QStringLiteral("[SUM(x)]") << QStringLiteral("主表") << QStringLiteral("无法计算表达式 [SUM(x)]");
     }
     void templateThatCannotBePreparedIsReported()
     {
@@ -282,12 +283,13 @@ private slots:
     {
         QFETCH(int, height);
         Report r;
-        r.loadFromBytes(QStringLiteral("<TfrxReport><TfrxReportPage Name=\"P\">"
-                                       "<TfrxMasterData Name=\"M\" Top=\"40\" Height=\"%1\" RowCount=\"2000000000\">"
-                                       "<TfrxMemoView Name=\"T\" Left=\"0\" Top=\"0\" Width=\"50\" Height=\"%1\" Text=\"[Line#]\"/>"
-                                       "</TfrxMasterData></TfrxReportPage></TfrxReport>")
-                            .arg(height)
-                            .toUtf8());
+        r.loadFromBytes(
+            QStringLiteral("<TfrxReport><TfrxReportPage Name=\"P\">"
+                           "<TfrxMasterData Name=\"M\" Top=\"40\" Height=\"%1\" RowCount=\"2000000000\">"
+                           "<TfrxMemoView Name=\"T\" Left=\"0\" Top=\"0\" Width=\"50\" Height=\"%1\" Text=\"[Line#]\"/>"
+                           "</TfrxMasterData></TfrxReportPage></TfrxReport>")
+                .arg(height)
+                .toUtf8());
         testsupport::ScriptedPrompter prompter;
         QVERIFY(!prepareReport(r));
         QCOMPARE(prompter.last().title, QStringLiteral("报表"));
@@ -330,7 +332,8 @@ private slots:
         r.addText(r.addBand(r.addPage(), BandKind::ReportTitle, 0, 20), 0, 0, 100, 20, QStringLiteral("[Page#]"));
         Page &second = r.addPage();
         second.setLandscape(true);
-        r.addText(r.addBand(second, BandKind::ReportTitle, 0, 20), 0, 0, 100, 20, QStringLiteral("[Page#]/[TotalPages#]"));
+        r.addText(r.addBand(second, BandKind::ReportTitle, 0, 20), 0, 0, 100, 20,
+                  QStringLiteral("[Page#]/[TotalPages#]"));
         r.prepare();
         QCOMPARE(r.preparedPages().size(), 2);
         QCOMPARE(r.preparedPages()[1].texts(), QStringList{QStringLiteral("2/2")});

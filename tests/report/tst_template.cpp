@@ -40,8 +40,9 @@ QString dump(const Template &t)
                        .arg(b.dataSetName)
                        .arg(b.rowCount);
             for (const auto &o : b.objects)
-                out << QStringLiteral("  %1 %2 %3,%4 %5x%6 font=%7/%8/%9/%10 frame=%11/%12/%13 align=%14/%15 "
-                                      "fill=%16 text=%17 expr=%18 bar=%19/%20 diag=%21 pic=%22 allow=%23")
+                out << QStringLiteral(
+                           "  %1 %2 %3,%4 %5x%6 font=%7/%8/%9/%10 frame=%11/%12/%13 align=%14/%15 "
+                           "fill=%16 text=%17 expr=%18 bar=%19/%20 diag=%21 pic=%22 allow=%23")
                            .arg(o.node.tag, o.name)
                            .arg(o.left)
                            .arg(o.top)
@@ -145,20 +146,21 @@ private slots:
         QTest::addColumn<QString>("memo");
         QTest::addColumn<QString>("expected");  // left font/height/style/colour fill frame halign valign
         QTest::newRow("all omitted") << QString() << QStringLiteral("0 Arial/13/0/0 536870911 0 0 0");
-        QTest::newRow("decimal comma") << QStringLiteral("Left=\"12,5\"") << QStringLiteral("12.5 Arial/13/0/0 536870911 0 0 0");
-        QTest::newRow("font and colours")
-            << QStringLiteral("Font.Name=\"黑体\" Font.Height=\"-16\" Font.Style=\"10\" Font.Color=\"255\" Color=\"16777215\"")
-            << QStringLiteral("0 黑体/16/10/255 16777215 0 0 0");
-        QTest::newRow("frame and alignment")
-            << QStringLiteral("Frame.Typ=\"9\" HAlign=\"haRight\" VAlign=\"vaBottom\"")
-            << QStringLiteral("0 Arial/13/0/0 536870911 9 2 2");
+        QTest::newRow("decimal comma") << QStringLiteral("Left=\"12,5\"")
+                                       << QStringLiteral("12.5 Arial/13/0/0 536870911 0 0 0");
+        QTest::newRow("font and colours") << QStringLiteral(
+            "Font.Name=\"黑体\" Font.Height=\"-16\" Font.Style=\"10\" Font.Color=\"255\" Color=\"16777215\"")
+                                          << QStringLiteral("0 黑体/16/10/255 16777215 0 0 0");
+        QTest::newRow("frame and alignment") << QStringLiteral("Frame.Typ=\"9\" HAlign=\"haRight\" VAlign=\"vaBottom\"")
+                                             << QStringLiteral("0 Arial/13/0/0 536870911 9 2 2");
     }
     void omittedAttributesTakeTheirDefaults()
     {
         QFETCH(QString, memo);
         QFETCH(QString, expected);
-        const QString xml = QStringLiteral("<TfrxReport><TfrxReportPage Name=\"P\"><TfrxMasterData Name=\"M\">"
-                                           "<TfrxMemoView Name=\"X\" %1/></TfrxMasterData></TfrxReportPage></TfrxReport>")
+        const QString xml = QStringLiteral(
+                                "<TfrxReport><TfrxReportPage Name=\"P\"><TfrxMasterData Name=\"M\">"
+                                "<TfrxMemoView Name=\"X\" %1/></TfrxMasterData></TfrxReportPage></TfrxReport>")
                                 .arg(memo);
         Report r;
         r.loadFromBytes(xml.toUtf8());
@@ -182,11 +184,14 @@ private slots:
         QTest::addColumn<QSizeF>("size");
         QTest::addColumn<bool>("landscape");
         QTest::newRow("A4 portrait, sizes omitted") << QString() << QSizeF(210, 297) << false;
-        QTest::newRow("A4 landscape, sizes omitted") << QStringLiteral("Orientation=\"poLandscape\"") << QSizeF(297, 210) << true;
+        QTest::newRow("A4 landscape, sizes omitted")
+            << QStringLiteral("Orientation=\"poLandscape\"") << QSizeF(297, 210) << true;
         QTest::newRow("landscape as stored")
-            << QStringLiteral("Orientation=\"poLandscape\" PaperWidth=\"297\" PaperHeight=\"210\"") << QSizeF(297, 210) << true;
-        QTest::newRow("custom with comma") << QStringLiteral("PaperSize=\"256\" PaperWidth=\"100,5\" PaperHeight=\"80\"")
-                                           << QSizeF(100.5, 80) << false;
+            << QStringLiteral("Orientation=\"poLandscape\" PaperWidth=\"297\" PaperHeight=\"210\"") << QSizeF(297, 210)
+            << true;
+        QTest::newRow("custom with comma")
+            << QStringLiteral("PaperSize=\"256\" PaperWidth=\"100,5\" PaperHeight=\"80\"") << QSizeF(100.5, 80)
+            << false;
     }
     void pageOrientationAndSize()
     {
@@ -263,11 +268,11 @@ private slots:
         Report again;
         again.loadFromBytes(r.saveToBytes());
         const QString saved = QString::fromUtf8(again.saveToBytes());
-        for (const char *kept : {"<TfrxGroupHeader Name=\"G1\" Top=\"5\" Height=\"20\" Condition=\"x\">",
-                                 "<TfrxMemoView Name=\"GM\" Text=\"分组\"/>", "Stretched=\"True\"",
-                                 "<TfrxShapeView Name=\"S\" Left=\"1\" Shape=\"skEllipse\">",
-                                 "<Extra A=\"1\">文字</Extra>", "Font.Charset=\"134\"",
-                                 "DisplayFormat.FormatStr=\"%2.2f\"", "<Formats>"})
+        for (const char *kept :
+             {"<TfrxGroupHeader Name=\"G1\" Top=\"5\" Height=\"20\" Condition=\"x\">",
+              "<TfrxMemoView Name=\"GM\" Text=\"分组\"/>", "Stretched=\"True\"",
+              "<TfrxShapeView Name=\"S\" Left=\"1\" Shape=\"skEllipse\">", "<Extra A=\"1\">文字</Extra>",
+              "Font.Charset=\"134\"", "DisplayFormat.FormatStr=\"%2.2f\"", "<Formats>"})
             QVERIFY2(saved.contains(QString::fromUtf8(kept)), kept);
         QVERIFY(saved.indexOf(QStringLiteral("TfrxShapeView")) < saved.indexOf(QStringLiteral("Name=\"MM\"")));
     }
@@ -277,8 +282,9 @@ private slots:
         QStringEncoder gbk("CP936");
         QByteArray xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TfrxReport ReportOptions.Author=\"";
         xml += gbk(QStringLiteral("仓库管理员"));
-        xml += "\"><TfrxReportPage Name=\"Page1\"><TfrxReportTitle Name=\"T\" Height=\"20\">"
-               "<TfrxMemoView Name=\"A\" Width=\"100\" Height=\"20\" Text=\"";
+        xml +=
+            "\"><TfrxReportPage Name=\"Page1\"><TfrxReportTitle Name=\"T\" Height=\"20\">"
+            "<TfrxMemoView Name=\"A\" Width=\"100\" Height=\"20\" Text=\"";
         xml += gbk(QStringLiteral("货品名称：[Page#]"));
         xml += "\"/><TfrxMemoView Name=\"B\" Width=\"100\" Height=\"20\" Text=\"";
         xml += QStringLiteral("单位").toUtf8();

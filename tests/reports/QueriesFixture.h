@@ -31,13 +31,15 @@ struct QueriesFixture : BaseWindowsFixture {
     // A category under the top category "000" (id 1) of tb_customer_class or tb_goods_class.
     int addClass(const QString &table, const QString &no, const QString &name, int parent = 1)
     {
-        return insert(QStringLiteral("insert into %1 (class_no, class_name, parent_id, is_stop, del) values (?, ?, ?, 0, 0)")
+        return insert(QStringLiteral(
+                          "insert into %1 (class_no, class_name, parent_id, is_stop, del) values (?, ?, ?, 0, 0)")
                           .arg(table),
                       {no, name, parent});
     }
     int addCustomer(const QString &name, const QVariant &classId = QVariant())
     {
-        return insert(QStringLiteral("insert into tb_customer (customer_name, class_id, is_stop, del) values (?, ?, 0, 0)"),
+        return insert(QStringLiteral(
+                          "insert into tb_customer (customer_name, class_id, is_stop, del) values (?, ?, 0, 0)"),
                       {name, classId});
     }
     int addDepart(const QString &name)
@@ -51,8 +53,9 @@ struct QueriesFixture : BaseWindowsFixture {
     }
     int addGoods(const QString &no, const QString &name, const QVariant &classId = QVariant())
     {
-        return insert(QStringLiteral("insert into tb_goods (goods_no, goods_name, model, specs, unit, class_id, is_stop, "
-                                     "del) values (?, ?, 'M', 'S', '个', ?, 0, 0)"),
+        return insert(QStringLiteral(
+                          "insert into tb_goods (goods_no, goods_name, model, specs, unit, class_id, is_stop, "
+                          "del) values (?, ?, 'M', 'S', '个', ?, 0, 0)"),
                       {no, name, classId});
     }
 
@@ -79,8 +82,9 @@ struct QueriesFixture : BaseWindowsFixture {
     {
         const bool in = d.sign < 10 || d.sign >= 19;
         const bool out = d.sign >= 10 && d.sign <= 19;
-        return insert(QStringLiteral("insert into tb_in_out_detail (goods_id, guid, quantity, price, amount, in_reason, "
-                                     "out_reason, memo) values (?, ?, ?, ?, ?, ?, ?, ?)"),
+        return insert(QStringLiteral(
+                          "insert into tb_in_out_detail (goods_id, guid, quantity, price, amount, in_reason, "
+                          "out_reason, memo) values (?, ?, ?, ?, ?, ?, ?, ?)"),
                       {goods, d.guid, quantity, quantity != 0 ? amount / quantity : 0.0, amount,
                        in ? QVariant(QStringLiteral("入%1").arg(d.sign)) : QVariant(),
                        out ? QVariant(QStringLiteral("出%1").arg(d.sign)) : QVariant(), memo});

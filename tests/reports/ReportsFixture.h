@@ -68,8 +68,9 @@ struct ReportsFixture : BaseWindowsFixture {
         const QString guid = QUuid::createUuid().toString(QUuid::Id128).toUpper();
         const QVariant in = sign < 10 || sign >= 19 ? QVariant(store) : QVariant();
         const QVariant out = sign >= 10 && sign < 20 ? QVariant(store) : QVariant();
-        c->exec(QStringLiteral("insert into tb_in_out_main (create_date, in_store_id, out_store_id, sign, bill_no, guid) "
-                               "values (?, ?, ?, ?, ?, ?)"),
+        c->exec(QStringLiteral(
+                    "insert into tb_in_out_main (create_date, in_store_id, out_store_id, sign, bill_no, guid) "
+                    "values (?, ?, ?, ?, ?, ?)"),
                 {date, in, out, sign, billNo.isEmpty() ? QStringLiteral("NO%1").arg(sign) : billNo, guid});
         c->exec(QStringLiteral("insert into tb_in_out_detail (goods_id, guid, quantity, price, amount, in_reason, "
                                "out_reason) values (?, ?, ?, ?, ?, ?, ?)"),

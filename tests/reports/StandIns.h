@@ -37,13 +37,17 @@ inline void addStandIns()
             return TfrmBaseForm::create<TfrmTestPicker>(o, caption, sql);
         });
     };
-    picker(QStringLiteral("TfrmListStore"), QStringLiteral("仓库"), QStringLiteral("select * from tb_store order by id"));
-    picker(QStringLiteral("TfrmListDepart"), QStringLiteral("部门"), QStringLiteral("select * from tb_depart order by id"));
+    picker(QStringLiteral("TfrmListStore"), QStringLiteral("仓库"),
+           QStringLiteral("select * from tb_store order by id"));
+    picker(QStringLiteral("TfrmListDepart"), QStringLiteral("部门"),
+           QStringLiteral("select * from tb_depart order by id"));
     picker(QStringLiteral("TfrmListCustomer"), QStringLiteral("往来单位"),
            QStringLiteral("select * from tb_customer order by id"));
-    picker(QStringLiteral("TfrmListGoods"), QStringLiteral("货品"), QStringLiteral("select * from tb_goods order by id"));
+    picker(QStringLiteral("TfrmListGoods"), QStringLiteral("货品"),
+           QStringLiteral("select * from tb_goods order by id"));
     picker(QStringLiteral("TfrmListUser"), QStringLiteral("用户"),
-           QStringLiteral("select a.*, b.emp_name from tb_user a left join tb_employee b on b.id=a.emp_id order by a.id"));
+           QStringLiteral(
+               "select a.*, b.emp_name from tb_user a left join tb_employee b on b.id=a.emp_id order by a.id"));
     windows::addList<TfrmTestBill>(QStringLiteral("TfrmBill_KCPD"));
 }
 

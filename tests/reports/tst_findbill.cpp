@@ -255,7 +255,7 @@ private slots:
         Search s;
         s.w->btnViewDetail->click();  // no result yet
         s.run();
-        s.w->btnViewDetail->click();  // empty result
+        s.w->btnViewDetail->click();                                            // empty result
         doc(f, QStringLiteral("x"), 7, QStringLiteral("2022-05-01 10:00:00"));  // a type without a window
         s.run();
         s.w->btnViewDetail->click();

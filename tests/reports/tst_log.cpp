@@ -61,10 +61,14 @@ private slots:
     void periodRunsFromMidnightToMidnight()
     {
         QueriesFixture &f = freshFixture();
-        logRow(f, QStringLiteral("2022-04-30 23:59:59"), QStringLiteral("仓库"), QStringLiteral("before"), QStringLiteral("a"));
-        logRow(f, QStringLiteral("2022-05-01 00:00:00"), QStringLiteral("仓库"), QStringLiteral("first"), QStringLiteral("a"));
-        logRow(f, QStringLiteral("2022-05-02 23:59:59"), QStringLiteral("仓库"), QStringLiteral("last"), QStringLiteral("a"));
-        logRow(f, QStringLiteral("2022-05-03 00:00:00"), QStringLiteral("仓库"), QStringLiteral("after"), QStringLiteral("a"));
+        logRow(f, QStringLiteral("2022-04-30 23:59:59"), QStringLiteral("仓库"), QStringLiteral("before"),
+               QStringLiteral("a"));
+        logRow(f, QStringLiteral("2022-05-01 00:00:00"), QStringLiteral("仓库"), QStringLiteral("first"),
+               QStringLiteral("a"));
+        logRow(f, QStringLiteral("2022-05-02 23:59:59"), QStringLiteral("仓库"), QStringLiteral("last"),
+               QStringLiteral("a"));
+        logRow(f, QStringLiteral("2022-05-03 00:00:00"), QStringLiteral("仓库"), QStringLiteral("after"),
+               QStringLiteral("a"));
         auto w = shownLog();
         w->cxDateEdit1->setDate(QDate(2022, 5, 1));
         w->cxDateEdit2->setDate(QDate(2022, 5, 2));
@@ -103,14 +107,17 @@ private slots:
     void searchLogsUnderItsWindowCaptionNotItsAction()
     {
         freshFixture();
-        { std::unique_ptr<TfrmReportFindBill> s(TfrmBaseForm::create<TfrmReportFindBill>(nullptr)); }
+        {
+            std::unique_ptr<TfrmReportFindBill> s(TfrmBaseForm::create<TfrmReportFindBill>(nullptr));
+        }
         auto w = shownLog();
         const int item = w->cboModule->findText(QStringLiteral("查找单据"));
         QVERIFY(item >= 0);
         w->cboModule->setCurrentIndex(item);
         QCOMPARE(rows(*w), QStringList());
         w->cboModule->setEditText(QStringLiteral("单据查询"));
-        QCOMPARE(rows(*w), (QStringList{QStringLiteral("单据查询/浏览/测试员"), QStringLiteral("单据查询/关闭/测试员")}));
+        QCOMPARE(rows(*w),
+                 (QStringList{QStringLiteral("单据查询/浏览/测试员"), QStringLiteral("单据查询/关闭/测试员")}));
     }
 
     void moduleListIsTheModuleTableWithNothingChosen()

@@ -70,19 +70,51 @@ private slots:
     void summarySumsOneDayFromItsMidnight_data()
     {
         QTest::addColumn<QString>("member");
-        QTest::addColumn<QString>("first");   // first band's pair
+        QTest::addColumn<QString>("first");  // first band's pair
         QTest::addColumn<QString>("second");
         QTest::addColumn<QString>("firstQuantity");
         QTest::addColumn<QString>("secondQuantity");
         // stock-in line 5.126 / 10.555, stock-out line 2 / 3.3333
-        QTest::newRow("GYSHZ in-out") << "TfrmReportGYSHZ" << "in" << "out" << "5.126" << "2";
-        QTest::newRow("KHHZ out-in") << "TfrmReportKHHZ" << "out" << "in" << "2" << "5.126";
-        QTest::newRow("DepartHZ in-out") << "TfrmReportDepartHZ" << "in" << "out" << "5.126" << "2";
-        QTest::newRow("DepartLYHZ out-in") << "TfrmReportDepartLYHZ" << "out" << "in" << "2" << "5.126";
-        QTest::newRow("CGHPHZ in-out") << "TfrmReportCGHPHZ" << "in" << "out" << "5.126" << "2";
-        QTest::newRow("XSHPHZ sale-th") << "TfrmReportXSHPHZ" << "sale" << "th" << "2" << "5.126";
-        QTest::newRow("SCHPHZ in-out") << "TfrmReportSCHPHZ" << "in" << "out" << "5.126" << "2";
-        QTest::newRow("LYHPHZ out-in") << "TfrmReportLYHPHZ" << "out" << "in" << "2" << "5.126";
+        QTest::newRow("GYSHZ in-out") << "TfrmReportGYSHZ"
+                                      << "in"
+                                      << "out"
+                                      << "5.126"
+                                      << "2";
+        QTest::newRow("KHHZ out-in") << "TfrmReportKHHZ"
+                                     << "out"
+                                     << "in"
+                                     << "2"
+                                     << "5.126";
+        QTest::newRow("DepartHZ in-out") << "TfrmReportDepartHZ"
+                                         << "in"
+                                         << "out"
+                                         << "5.126"
+                                         << "2";
+        QTest::newRow("DepartLYHZ out-in") << "TfrmReportDepartLYHZ"
+                                           << "out"
+                                           << "in"
+                                           << "2"
+                                           << "5.126";
+        QTest::newRow("CGHPHZ in-out") << "TfrmReportCGHPHZ"
+                                       << "in"
+                                       << "out"
+                                       << "5.126"
+                                       << "2";
+        QTest::newRow("XSHPHZ sale-th") << "TfrmReportXSHPHZ"
+                                        << "sale"
+                                        << "th"
+                                        << "2"
+                                        << "5.126";
+        QTest::newRow("SCHPHZ in-out") << "TfrmReportSCHPHZ"
+                                       << "in"
+                                       << "out"
+                                       << "5.126"
+                                       << "2";
+        QTest::newRow("LYHPHZ out-in") << "TfrmReportLYHPHZ"
+                                       << "out"
+                                       << "in"
+                                       << "2"
+                                       << "5.126";
     }
     void summarySumsOneDayFromItsMidnight()
     {
@@ -183,7 +215,8 @@ private slots:
         for (const QVariant &cls : {QVariant(top), QVariant(below), QVariant(other), QVariant()}) {
             ++n;
             const int cust = f.addCustomer(QStringLiteral("单位%1").arg(n), partner ? cls : QVariant());
-            const int g = f.addGoods(QStringLiteral("G%1").arg(n), QStringLiteral("货%1").arg(n), partner ? QVariant() : cls);
+            const int g = f.addGoods(QStringLiteral("G%1").arg(n), QStringLiteral("货%1").arg(n),
+                                     partner ? QVariant() : cls);
             f.addDoc(0, QStringLiteral("2022-05-01 10:00:00"), cust, QVariant(), g, n, n);
         }
         Filter flt = mayFirst();
@@ -262,7 +295,8 @@ private slots:
         QCOMPARE(r.rowCount(), 1);
         QCOMPARE(r.value(0, QStringLiteral("depart_name")).toString(), QStringLiteral("二车间"));
         flt.keyId = g1;
-        QCOMPARE(run(f, detailStatement(LYHPMX, flt)).value(0, QStringLiteral("goods_no")).toString(), QStringLiteral("G1"));
+        QCOMPARE(run(f, detailStatement(LYHPMX, flt)).value(0, QStringLiteral("goods_no")).toString(),
+                 QStringLiteral("G1"));
         flt.byKey = false;
         flt.byClass = true;
         flt.classNo = QStringLiteral("000001");

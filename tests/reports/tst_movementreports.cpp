@@ -51,12 +51,14 @@ private slots:
         QCOMPARE(w->FDQuery1.value(QStringLiteral("end_amount")).toDouble(), 100.0);
         const int row = w->FDQuery1.row();
         auto *m = w->cxGrid1->model();
-        QCOMPARE(m->data(m->index(row, w->cxGrid1->columnOf(QStringLiteral("end_quantity"))), Qt::DisplayRole).toString(),
+        QCOMPARE(m->data(m->index(row, w->cxGrid1->columnOf(QStringLiteral("end_quantity"))), Qt::DisplayRole)
+                     .toString(),
                  QStringLiteral("12"));
         QCOMPARE(m->data(m->index(row, w->cxGrid1->columnOf(QStringLiteral("end_amount"))), Qt::DisplayRole).toString(),
                  QStringLiteral("100"));
         // read columns show as read, without rounding
-        QCOMPARE(m->data(m->index(row, w->cxGrid1->columnOf(QStringLiteral("start_amount"))), Qt::DisplayRole).toString(),
+        QCOMPARE(m->data(m->index(row, w->cxGrid1->columnOf(QStringLiteral("start_amount"))), Qt::DisplayRole)
+                     .toString(),
                  QStringLiteral("100.004"));
     }
 
@@ -81,9 +83,10 @@ private slots:
         auto w = f.runMarch<TfrmReportGoodsStoreHZ>();
         // the result table filled by hand on the same connection, then read again without a call
         frmDM->execSQL(QStringLiteral("delete from temp_store_hz2"));
-        frmDM->execSQL(QStringLiteral("insert into temp_store_hz2 (goods_id, store_id, start_quantity, start_amount, "
-                              "in_quantity, in_amount, out_quantity, out_amount) values (?, ?, 4, 8, NULL, NULL, 1, 2)"),
-               {f.goods, f.store});
+        frmDM->execSQL(QStringLiteral(
+                           "insert into temp_store_hz2 (goods_id, store_id, start_quantity, start_amount, "
+                           "in_quantity, in_amount, out_quantity, out_amount) values (?, ?, 4, 8, NULL, NULL, 1, 2)"),
+                       {f.goods, f.store});
         w->btnRefresh->click();
         QCOMPARE(w->FDQuery1.recordCount(), 1);
         QCOMPARE(w->FDQuery1.value(QStringLiteral("end_quantity")).toDouble(), 3.0);
@@ -117,8 +120,8 @@ private slots:
                                      QStringLiteral("CGYK202403040001")}));
         QCOMPARE(red, (QVector<bool>{false, true, false}));
         // the balance after each movement
-        QCOMPARE(columnTexts(*w, QStringLiteral("quantity")).mid(1, 2), (QStringList{QStringLiteral("15"),
-                                                                                    QStringLiteral("12")}));
+        QCOMPARE(columnTexts(*w, QStringLiteral("quantity")).mid(1, 2),
+                 (QStringList{QStringLiteral("15"), QStringLiteral("12")}));
 
         // a second run expands the groups again
         m->expandAll(false);

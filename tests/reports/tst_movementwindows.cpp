@@ -41,7 +41,10 @@ QString labelOf(QWidget *edit)
     return {};
 }
 
-double value(db::Dataset &q, int row, const QString &field) { return q.valueAt(row, q.field(field).index()).toDouble(); }
+double value(db::Dataset &q, int row, const QString &field)
+{
+    return q.valueAt(row, q.field(field).index()).toDouble();
+}
 
 }  // namespace
 
@@ -90,10 +93,14 @@ private slots:
         QTest::addColumn<double>("quantity");
         QTest::addColumn<double>("amount");
         // stock-in line 5.126 / 10.555, stock-out line 2 / 3.3333, company decimals 2
-        QTest::newRow("CGHPHZ in-out unrounded") << "TfrmReportCGHPHZ" << "hj" << 3.126 << 7.2217;
-        QTest::newRow("XSHPHZ sale-th rounded") << "TfrmReportXSHPHZ" << "HJ" << -3.13 << -7.22;
-        QTest::newRow("SCHPHZ in-out rounded") << "TfrmReportSCHPHZ" << "HJ" << 3.13 << 7.22;
-        QTest::newRow("LYHPHZ out-in rounded") << "TfrmReportLYHPHZ" << "HJ" << -3.13 << -7.22;
+        QTest::newRow("CGHPHZ in-out unrounded") << "TfrmReportCGHPHZ"
+                                                 << "hj" << 3.126 << 7.2217;
+        QTest::newRow("XSHPHZ sale-th rounded") << "TfrmReportXSHPHZ"
+                                                << "HJ" << -3.13 << -7.22;
+        QTest::newRow("SCHPHZ in-out rounded") << "TfrmReportSCHPHZ"
+                                               << "HJ" << 3.13 << 7.22;
+        QTest::newRow("LYHPHZ out-in rounded") << "TfrmReportLYHPHZ"
+                                               << "HJ" << -3.13 << -7.22;
     }
     void goodsSummaryNetsPerMember()
     {
@@ -232,7 +239,8 @@ private slots:
                              == w->member.redSign;
             QCOMPARE(red, r == (w->member.redSign == x ? 0 : 1));
             for (int c = 0; c < w->cxGrid1->columnCount(); ++c)
-                QCOMPARE(w->cxGrid1->cellTextColor(r, c), red ? QColor(255, 0, 0) : w->cxGrid1->palette().color(QPalette::Text));
+                QCOMPARE(w->cxGrid1->cellTextColor(r, c),
+                         red ? QColor(255, 0, 0) : w->cxGrid1->palette().color(QPalette::Text));
         }
         // the key name column first in the partner and department members, after the goods in the others
         const int key = w->cxGrid1->columnOf(keyNameField(w->member.rows));

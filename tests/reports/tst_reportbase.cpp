@@ -132,13 +132,14 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("nothing picked") << QStringList{} << 3 << QString();
         QTest::newRow("picked") << QStringList{QStringLiteral("pick:北仓")} << 2 << QStringLiteral("北仓");
-        QTest::newRow("picked then cleared") << QStringList{QStringLiteral("pick:北仓"), QStringLiteral("type:")} << 3
-                                             << QString();
-        QTest::newRow("typed without a pick") << QStringList{QStringLiteral("type:南仓")} << 3 << QStringLiteral("南仓");
-        QTest::newRow("typed over a pick") << QStringList{QStringLiteral("pick:北仓"), QStringLiteral("type:南仓")} << 2
-                                           << QStringLiteral("南仓");
-        QTest::newRow("cancelled after a pick") << QStringList{QStringLiteral("pick:北仓"), QStringLiteral("pick:")}
-                                                << 2 << QStringLiteral("北仓");
+        QTest::newRow("picked then cleared")
+            << QStringList{QStringLiteral("pick:北仓"), QStringLiteral("type:")} << 3 << QString();
+        QTest::newRow("typed without a pick")
+            << QStringList{QStringLiteral("type:南仓")} << 3 << QStringLiteral("南仓");
+        QTest::newRow("typed over a pick")
+            << QStringList{QStringLiteral("pick:北仓"), QStringLiteral("type:南仓")} << 2 << QStringLiteral("南仓");
+        QTest::newRow("cancelled after a pick")
+            << QStringList{QStringLiteral("pick:北仓"), QStringLiteral("pick:")} << 2 << QStringLiteral("北仓");
         QTest::newRow("picked again") << QStringList{QStringLiteral("pick:北仓"), QStringLiteral("pick:南仓")} << 1
                                       << QStringLiteral("南仓");
     }
@@ -208,7 +209,8 @@ private slots:
         QCOMPARE(size, QSize(1200, 800));
         QCOMPARE(w->edGoodsName->text(), QStringLiteral("手机"));
         run(*w);
-        QCOMPARE(columnTexts(*w, QStringLiteral("goods_name")), (QStringList{QStringLiteral("手机"), QStringLiteral("手机")}));
+        QCOMPARE(columnTexts(*w, QStringLiteral("goods_name")),
+                 (QStringList{QStringLiteral("手机"), QStringLiteral("手机")}));
     }
 
     void categoryTreeIsReadAgainAndDropsUnderTheEdit()
@@ -274,8 +276,8 @@ private slots:
         QTest::addColumn<QString>("amountText");
         QTest::newRow("no trailing zeros") << 2.5 << 100.0 << QStringLiteral("2.5") << QStringLiteral("100");
         QTest::newRow("rounded to two") << 1.006 << 100.004 << QStringLiteral("1.01") << QStringLiteral("100");
-        QTest::newRow("no thousands separator") << 12345.0 << 1234567.5 << QStringLiteral("12345")
-                                                << QStringLiteral("1234567.5");
+        QTest::newRow("no thousands separator")
+            << 12345.0 << 1234567.5 << QStringLiteral("12345") << QStringLiteral("1234567.5");
         QTest::newRow("negative") << -3.25 << -0.001 << QStringLiteral("-3.25") << QStringLiteral("0");
     }
     void quantitiesAndAmountsShowRoundedInGeneralFormat()

@@ -41,7 +41,10 @@ QString sortedQuantities(TfrmBaseList &w)
 
 struct NoShellOpen {
     std::function<void(const QString &)> old = TfrmBaseList::shellOpen;
-    NoShellOpen() { TfrmBaseList::shellOpen = [](const QString &) {}; }
+    NoShellOpen()
+    {
+        TfrmBaseList::shellOpen = [](const QString &) {};
+    }
     ~NoShellOpen() { TfrmBaseList::shellOpen = old; }
 };
 

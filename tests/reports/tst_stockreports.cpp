@@ -152,7 +152,7 @@ private slots:
         f.addDocument(4, QStringLiteral("2024-01-02"), s, a, 5, 50);   // borrowed in
         f.addDocument(14, QStringLiteral("2024-01-03"), s, a, 2, 20);  // part given back
         f.addDocument(4, QStringLiteral("2024-01-02"), s, b, 1, 10);
-        f.addDocument(14, QStringLiteral("2024-01-04"), s, b, 1, 9);   // all back: 0 pieces
+        f.addDocument(14, QStringLiteral("2024-01-04"), s, b, 1, 9);      // all back: 0 pieces
         f.addDocument(15, QStringLiteral("2024-01-02"), s, b, 2.5, 100);  // lent out
         auto in = shownReport<TfrmReportBorrowIn>();
         QCOMPARE(in->windowTitle(), QStringLiteral("借进货品查询"));
@@ -182,8 +182,8 @@ private slots:
         QTest::addColumn<QStringList>("rows");
         QTest::newRow("the call") << QStringLiteral("drop procedure sp_get_borrow_in")
                                   << QStringLiteral("sp_get_borrow_in") << QStringList{QStringLiteral("A")};
-        QTest::newRow("the read") << QStringLiteral("alter table tb_goods drop column specs")
-                                  << QStringLiteral("specs") << QStringList{};
+        QTest::newRow("the read") << QStringLiteral("alter table tb_goods drop column specs") << QStringLiteral("specs")
+                                  << QStringList{};
     }
     void failingRunShowsTheErrorAndKeepsOrEmptiesTheGrid()
     {

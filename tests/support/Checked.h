@@ -6,9 +6,9 @@
 
 #include <QTest>
 
-#define CHECKED(step)                       \
-    do {                                    \
-        step;                               \
-        if (QTest::currentTestFailed())     \
-            return;                         \
+#define CHECKED(step)                   \
+    do {                                \
+        step;                           \
+        if (QTest::currentTestFailed()) \
+            return;                     \
     } while (false)

@@ -77,11 +77,10 @@ void onNextModal(std::function<void(QWidget *)> action, int timeoutMs, const cha
         }
         if (!sameTest || wait->started.elapsed() > timeoutMs) {
             wait->failed = true;
-            const QByteArray message =
-                sameTest ? "no modal window came within " + QByteArray::number(timeoutMs) + " ms for onNextModal at "
-                               + where
-                         : "the modal window awaited by " + wait->test + " (onNextModal at " + where
-                               + ") never came during that test";
+            const QByteArray message = sameTest ? "no modal window came within " + QByteArray::number(timeoutMs)
+                                                      + " ms for onNextModal at " + where
+                                                : "the modal window awaited by " + wait->test + " (onNextModal at "
+                                                      + where + ") never came during that test";
             QTest::qFail(message.constData(), file, line);
             if (!sameTest)
                 stop();

@@ -43,8 +43,8 @@ QString withoutComment(const QString &line, QChar &quote)
                 quote = QChar();
         } else if (ch == QLatin1Char('\'') || ch == QLatin1Char('"') || ch == QLatin1Char('`')) {
             quote = ch;
-        } else if (ch == QLatin1Char('-') && line.mid(i, 2) == QLatin1String("--") &&
-                   (i + 2 == line.size() || line.at(i + 2).isSpace())) {
+        } else if (ch == QLatin1Char('-') && line.mid(i, 2) == QLatin1String("--")
+                   && (i + 2 == line.size() || line.at(i + 2).isSpace())) {
             return line.left(i);
         }
     }
@@ -55,9 +55,9 @@ QString withoutComment(const QString &line, QChar &quote)
 // mariadb client splits them (DELIMITER lines change the end mark; comment lines end nothing).
 QStringList schemaObjects(const QString &text)
 {
-    static const QRegularExpression object(
-        QStringLiteral("^CREATE\\s+(ALGORITHM=\\w+\\s+)?(VIEW|FUNCTION|PROCEDURE|TRIGGER)\\s"),
-        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression object(QStringLiteral(
+                                               "^CREATE\\s+(ALGORITHM=\\w+\\s+)?(VIEW|FUNCTION|PROCEDURE|TRIGGER)\\s"),
+                                           QRegularExpression::CaseInsensitiveOption);
     QStringList out;
     QString delimiter = QStringLiteral(";");
     QString statement;
@@ -86,7 +86,7 @@ QStringList schemaObjects(const QString &text)
 // One base table of the template: what a copy takes from it.
 struct TemplateTable {
     QString name;
-    QString columns;       // the stored columns, for the seed rows; empty: no rows
+    QString columns;         // the stored columns, for the seed rows; empty: no rows
     QVariant autoIncrement;  // the next AUTO_INCREMENT value; null: none
 };
 
@@ -99,12 +99,12 @@ struct Template {
     Template()
     {
         auto c = database.connect();
-        const db::Result r = c->query(
-            QStringLiteral("select t.table_name, t.auto_increment, (select group_concat(concat('`', k.column_name, '`') "
-                           "order by k.ordinal_position) from information_schema.columns k where k.table_schema="
-                           "t.table_schema and k.table_name=t.table_name and k.is_generated='NEVER') "
-                           "from information_schema.tables t where t.table_schema=database() and "
-                           "t.table_type='BASE TABLE' order by t.table_name"));
+        const db::Result r = c->query(QStringLiteral(
+            "select t.table_name, t.auto_increment, (select group_concat(concat('`', k.column_name, '`') "
+            "order by k.ordinal_position) from information_schema.columns k where k.table_schema="
+            "t.table_schema and k.table_name=t.table_name and k.is_generated='NEVER') "
+            "from information_schema.tables t where t.table_schema=database() and "
+            "t.table_type='BASE TABLE' order by t.table_name"));
         for (int i = 0; i < r.rowCount(); ++i) {
             TemplateTable t{r.value(i, 0).toString(), QString(), r.value(i, 1)};
             if (c->scalar(QStringLiteral("select exists (select 1 from `%1`)").arg(t.name)).toInt() != 0)
@@ -150,10 +150,13 @@ void TestDatabase::copyTemplate() const
     for (const TemplateTable &table : t.tables) {
         c->exec(QStringLiteral("CREATE TABLE `%1` LIKE `%2`.`%1`").arg(table.name, from.name()));
         if (!table.columns.isEmpty())
-            c->exec(QStringLiteral("INSERT INTO `%1` (%3) SELECT %3 FROM `%2`.`%1`").arg(table.name, from.name(), table.columns));
+            c->exec(QStringLiteral("INSERT INTO `%1` (%3) SELECT %3 FROM `%2`.`%1`")
+                        .arg(table.name, from.name(), table.columns));
         // a copy of rows may take ids in blocks; the start is the template's
         if (!table.autoIncrement.isNull() && !table.columns.isEmpty())
-            c->exec(QStringLiteral("ALTER TABLE `%1` AUTO_INCREMENT=%2").arg(table.name).arg(table.autoIncrement.toULongLong()));
+            c->exec(QStringLiteral("ALTER TABLE `%1` AUTO_INCREMENT=%2")
+                        .arg(table.name)
+                        .arg(table.autoIncrement.toULongLong()));
     }
     for (const QString &object : t.objects)
         c->exec(object);

@@ -28,7 +28,8 @@ private slots:
         QVERIFY2(out.contains(QStringLiteral("FAIL!  : ModalProbe::awaitsAWindowThatComesLate() no modal window came "
                                              "within 200 ms for onNextModal at modal_probe.cpp:")),
                  qPrintable(out));
-        QVERIFY2(out.contains(QStringLiteral("FAIL!  : ModalProbe::aFailedCheckInTheActionEndsTheTest() the action's check")),
+        QVERIFY2(out.contains(
+                     QStringLiteral("FAIL!  : ModalProbe::aFailedCheckInTheActionEndsTheTest() the action's check")),
                  qPrintable(out));
         QVERIFY2(!out.contains(QStringLiteral("went on after the failed action")), qPrintable(out));
         QVERIFY2(out.contains(QStringLiteral("PASS   : ModalProbe::runsAfterwards()")), qPrintable(out));

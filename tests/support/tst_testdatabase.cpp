@@ -29,37 +29,45 @@ private slots:
     {
         QTest::addColumn<QString>("sql");
         const QString where = QStringLiteral(" where %1=database() order by ");
-        QTest::newRow("tables") << QStringLiteral("select table_name, table_type, engine, row_format, table_collation, "
-                                                  "auto_increment, create_options, table_comment from "
-                                                  "information_schema.tables") + where.arg(QStringLiteral("table_schema")) +
-                                       QStringLiteral("table_name");
-        QTest::newRow("columns") << QStringLiteral("select table_name, column_name, ordinal_position, column_default, "
-                                                   "is_nullable, column_type, collation_name, column_key, extra, "
-                                                   "generation_expression, column_comment from information_schema.columns") +
-                                        where.arg(QStringLiteral("table_schema")) + QStringLiteral("table_name, ordinal_position");
-        QTest::newRow("indexes") << QStringLiteral("select table_name, index_name, non_unique, seq_in_index, column_name, "
-                                                   "sub_part, index_type from information_schema.statistics") +
-                                        where.arg(QStringLiteral("table_schema")) +
-                                        QStringLiteral("table_name, index_name, seq_in_index");
-        QTest::newRow("triggers") << QStringLiteral("select trigger_name, event_manipulation, event_object_table, "
-                                                    "action_order, action_statement, action_timing, sql_mode, definer, "
-                                                    "character_set_client, collation_connection, database_collation "
-                                                    "from information_schema.triggers") +
-                                         where.arg(QStringLiteral("trigger_schema")) + QStringLiteral("trigger_name");
-        QTest::newRow("routines") << QStringLiteral("select routine_name, routine_type, dtd_identifier, routine_body, "
-                                                    "routine_definition, is_deterministic, sql_data_access, "
-                                                    "security_type, sql_mode, definer, character_set_client, "
-                                                    "collation_connection, database_collation from "
-                                                    "information_schema.routines") +
-                                         where.arg(QStringLiteral("routine_schema")) + QStringLiteral("routine_name");
-        QTest::newRow("parameters") << QStringLiteral("select specific_name, ordinal_position, parameter_mode, "
-                                                      "parameter_name, dtd_identifier from information_schema.parameters") +
-                                           where.arg(QStringLiteral("specific_schema")) +
-                                           QStringLiteral("specific_name, ordinal_position");
-        QTest::newRow("views") << QStringLiteral("select table_name, view_definition, check_option, is_updatable, definer, "
-                                                 "security_type, character_set_client, collation_connection, algorithm "
-                                                 "from information_schema.views") +
-                                      where.arg(QStringLiteral("table_schema")) + QStringLiteral("table_name");
+        QTest::newRow("tables") << QStringLiteral(
+                                       "select table_name, table_type, engine, row_format, table_collation, "
+                                       "auto_increment, create_options, table_comment from "
+                                       "information_schema.tables")
+                                       + where.arg(QStringLiteral("table_schema")) + QStringLiteral("table_name");
+        QTest::newRow("columns") << QStringLiteral(
+                                        "select table_name, column_name, ordinal_position, column_default, "
+                                        "is_nullable, column_type, collation_name, column_key, extra, "
+                                        "generation_expression, column_comment from information_schema.columns")
+                                        + where.arg(QStringLiteral("table_schema"))
+                                        + QStringLiteral("table_name, ordinal_position");
+        QTest::newRow("indexes") << QStringLiteral(
+                                        "select table_name, index_name, non_unique, seq_in_index, column_name, "
+                                        "sub_part, index_type from information_schema.statistics")
+                                        + where.arg(QStringLiteral("table_schema"))
+                                        + QStringLiteral("table_name, index_name, seq_in_index");
+        QTest::newRow("triggers") << QStringLiteral(
+                                         "select trigger_name, event_manipulation, event_object_table, "
+                                         "action_order, action_statement, action_timing, sql_mode, definer, "
+                                         "character_set_client, collation_connection, database_collation "
+                                         "from information_schema.triggers")
+                                         + where.arg(QStringLiteral("trigger_schema")) + QStringLiteral("trigger_name");
+        QTest::newRow("routines") << QStringLiteral(
+                                         "select routine_name, routine_type, dtd_identifier, routine_body, "
+                                         "routine_definition, is_deterministic, sql_data_access, "
+                                         "security_type, sql_mode, definer, character_set_client, "
+                                         "collation_connection, database_collation from "
+                                         "information_schema.routines")
+                                         + where.arg(QStringLiteral("routine_schema")) + QStringLiteral("routine_name");
+        QTest::newRow("parameters") << QStringLiteral(
+                                           "select specific_name, ordinal_position, parameter_mode, "
+                                           "parameter_name, dtd_identifier from information_schema.parameters")
+                                           + where.arg(QStringLiteral("specific_schema"))
+                                           + QStringLiteral("specific_name, ordinal_position");
+        QTest::newRow("views") << QStringLiteral(
+                                      "select table_name, view_definition, check_option, is_updatable, definer, "
+                                      "security_type, character_set_client, collation_connection, algorithm "
+                                      "from information_schema.views")
+                                      + where.arg(QStringLiteral("table_schema")) + QStringLiteral("table_name");
     }
     void aCopyEqualsAFreshLoad()
     {
@@ -85,8 +93,8 @@ private slots:
         QVERIFY(tables.rowCount() > 0);
         int seeded = 0;
         for (int i = 0; i < tables.rowCount(); ++i) {
-            const QString sql = QStringLiteral("select %2 from `%1` order by 1").arg(tables.value(i, 0).toString(),
-                                                                                    tables.value(i, 1).toString());
+            const QString sql = QStringLiteral("select %2 from `%1` order by 1")
+                                    .arg(tables.value(i, 0).toString(), tables.value(i, 1).toString());
             const QStringList expected = rows(*b, sql, loaded.name());
             QCOMPARE(rows(*a, sql, copy.name()), expected);
             seeded += expected.isEmpty() ? 0 : 1;

@@ -19,20 +19,22 @@ struct Items {
     Items()
     {
         c = t.connect();
-        c->exec(QStringLiteral("create table item (id int auto_increment primary key, code varchar(20), name varchar(50), "
-                               "qty decimal(12,2), price double, made datetime, secret varchar(30), "
-                               "stopped tinyint(1) not null default 0, grp varchar(10))"));
-        const QString ins = QStringLiteral("insert into item (code,name,qty,price,made,secret,stopped,grp) values (?,?,?,?,?,?,?,?)");
-        c->exec(ins, {QStringLiteral("A001"), QStringLiteral("红色铅笔"), 10, 1.5, QDateTime(QDate(2024, 3, 1), QTime(0, 0)),
-                      QStringLiteral("pw1"), 0, QStringLiteral("文具")});
-        c->exec(ins, {QStringLiteral("A002"), QStringLiteral("蓝色铅笔"), 20, 1.5, QDateTime(QDate(2024, 3, 2), QTime(0, 0)),
-                      QStringLiteral("pw2"), 1, QStringLiteral("文具")});
-        c->exec(ins, {QStringLiteral("B001"), QStringLiteral("橡皮, 大"), 5, 0.8, QDateTime(QDate(2024, 3, 3), QTime(0, 0)),
-                      QStringLiteral("pw3"), 0, QStringLiteral("办公")});
+        c->exec(
+            QStringLiteral("create table item (id int auto_increment primary key, code varchar(20), name varchar(50), "
+                           "qty decimal(12,2), price double, made datetime, secret varchar(30), "
+                           "stopped tinyint(1) not null default 0, grp varchar(10))"));
+        const QString ins = QStringLiteral(
+            "insert into item (code,name,qty,price,made,secret,stopped,grp) values (?,?,?,?,?,?,?,?)");
+        c->exec(ins, {QStringLiteral("A001"), QStringLiteral("红色铅笔"), 10, 1.5,
+                      QDateTime(QDate(2024, 3, 1), QTime(0, 0)), QStringLiteral("pw1"), 0, QStringLiteral("文具")});
+        c->exec(ins, {QStringLiteral("A002"), QStringLiteral("蓝色铅笔"), 20, 1.5,
+                      QDateTime(QDate(2024, 3, 2), QTime(0, 0)), QStringLiteral("pw2"), 1, QStringLiteral("文具")});
+        c->exec(ins, {QStringLiteral("B001"), QStringLiteral("橡皮, 大"), 5, 0.8,
+                      QDateTime(QDate(2024, 3, 3), QTime(0, 0)), QStringLiteral("pw3"), 0, QStringLiteral("办公")});
         c->exec(ins, {QStringLiteral("B002"), QStringLiteral("He said \"hi\""), 2.25, 3.0,
                       QDateTime(QDate(2024, 3, 4), QTime(9, 30)), QStringLiteral("pw4"), 1, QStringLiteral("办公")});
-        c->exec(ins, {QStringLiteral("C001"), QStringLiteral("饼干"), QVariant(), 12.0, QVariant(), QStringLiteral("pw5"), 0,
-                      QStringLiteral("食品")});
+        c->exec(ins, {QStringLiteral("C001"), QStringLiteral("饼干"), QVariant(), 12.0, QVariant(),
+                      QStringLiteral("pw5"), 0, QStringLiteral("食品")});
         ds.setConnection(c.get());
     }
     void open(const QString &where = QString())

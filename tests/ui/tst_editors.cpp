@@ -192,7 +192,8 @@ private slots:
         name.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&name));
         f.ds.BeforeEdit = [](db::Dataset &) {
-            ui::Prompter::instance().warning(nullptr, QStringLiteral("权限验证失败"), QStringLiteral("您没有操作此项目的权限！"));
+            ui::Prompter::instance().warning(nullptr, QStringLiteral("权限验证失败"),
+                                             QStringLiteral("您没有操作此项目的权限！"));
             throw db::Abort();
         };
         typeText(&name, QStringLiteral("x"));
@@ -254,8 +255,8 @@ private slots:
         auto *code = qobject_cast<ui::DBLineEdit *>(pg.addRow(QStringLiteral("编号"), QStringLiteral("code")));
         auto *name = qobject_cast<ui::DBLineEdit *>(pg.addRow(QStringLiteral("名称"), QStringLiteral("name")));
         pg.addCategory(QStringLiteral("系统"));
-        auto *stopped = qobject_cast<ui::DBCheckBox *>(pg.addRow(QStringLiteral("停用"), QStringLiteral("stopped"),
-                                                                 ui::EditorKind::CheckBox));
+        auto *stopped = qobject_cast<ui::DBCheckBox *>(
+            pg.addRow(QStringLiteral("停用"), QStringLiteral("stopped"), ui::EditorKind::CheckBox));
         QVERIFY(code && name && stopped);
         pg.setDataset(&f.ds);
         pg.resize(400, 300);
@@ -386,7 +387,9 @@ private slots:
         CHECKED(plain.saveFile(nullptr, QString(), dir.path(), QStringLiteral("XLS|*.xls"), QStringLiteral("xls")));
         os::setShortDateFormat(QString());
         QCOMPARE(type, QStringLiteral("文件夹"));
-        QCOMPARE(date, QFileInfo(dir.filePath(QStringLiteral("sub"))).lastModified().toString(QStringLiteral("dd.MM.yyyy HH:mm")));
+        QCOMPARE(date, QFileInfo(dir.filePath(QStringLiteral("sub")))
+                           .lastModified()
+                           .toString(QStringLiteral("dd.MM.yyyy HH:mm")));
     }
 
     void qtDialogsSpeakChinese()

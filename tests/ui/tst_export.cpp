@@ -186,7 +186,8 @@ private slots:
                 rows << row;
             }
         }
-        QCOMPARE(rows.value(0), (QStringList{QStringLiteral("货品"), QString(), QStringLiteral("价格"), QString(), QString()}));
+        QCOMPARE(rows.value(0),
+                 (QStringList{QStringLiteral("货品"), QString(), QStringLiteral("价格"), QString(), QString()}));
         QCOMPARE(rows.value(1), (QStringList{QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("数量"),
                                              QStringLiteral("单价"), QStringLiteral("日期")}));
         QCOMPARE(rows.value(2).value(0), QStringLiteral("A001"));
@@ -238,8 +239,8 @@ private slots:
     {
         // long strings of surrogate pairs behind prefixes of every parity, so that record ends fall
         // between the two halves of a pair unless the writer keeps pairs whole
-        const QString pair = QString::fromUtf8("\xF0\xA0\x80\x80");     // U+20000
-        const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");    // U+1F600
+        const QString pair = QString::fromUtf8("\xF0\xA0\x80\x80");   // U+20000
+        const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");  // U+1F600
         QVariantList values;
         for (int k = 0; k < 8; ++k)
             values << QString(k, QLatin1Char('x')) + (k % 2 ? pair : emoji).repeated(4500) + QStringLiteral("尾");

@@ -172,7 +172,7 @@ private slots:
         g.setDataset(&f.ds);
         g.setGroupColumn(ColGrp);
         QCOMPARE(shownCodes(g), (QStringList{QStringLiteral("[分组 : 办公]"), QStringLiteral("[分组 : 文具]"),
-                                              QStringLiteral("[分组 : 食品]")}));
+                                             QStringLiteral("[分组 : 食品]")}));
         g.expandAll();
         QCOMPARE(shownCodes(g),
                  (QStringList{QStringLiteral("[分组 : 办公]"), QStringLiteral("B001"), QStringLiteral("B002"),
@@ -181,8 +181,8 @@ private slots:
         QCOMPARE(g.footerText(ColCode), QStringLiteral("总共5笔"));
         QCOMPARE(g.indicatorText(0), QString());  // a group row has no number
         // data rows are numbered among themselves, the group rows not counted
-        QStringList numbers{QString(), QStringLiteral("1"), QStringLiteral("2"), QString(), QStringLiteral("3"),
-                            QStringLiteral("4"), QString(), QStringLiteral("5")};
+        QStringList numbers{QString(),           QStringLiteral("1"), QStringLiteral("2"), QString(),
+                            QStringLiteral("3"), QStringLiteral("4"), QString(),           QStringLiteral("5")};
         numbers[g.currentViewRow()] = QStringLiteral("➤");
         QStringList shown;
         for (int r = 0; r < g.model()->rowCount(); ++r)
@@ -373,8 +373,9 @@ private slots:
     void bigListsAreFetchedInBlocks()
     {
         Items f;
-        f.c->exec(QStringLiteral("insert into item (code,name,qty) select concat('X',seq), concat('货品',seq), seq "
-                                 "from seq_1_to_6000"));
+        f.c->exec(
+            QStringLiteral("insert into item (code,name,qty) select concat('X',seq), concat('货品',seq), seq "
+                           "from seq_1_to_6000"));
         f.open();
         ui::Grid g;
         addItemColumns(g);
