@@ -9,6 +9,7 @@
 #include "support/CuttingProxy.h"
 #include "support/ModalHelper.h"
 #include "support/SessionEnd.h"
+#include "support/ShellOpenStub.h"
 
 #include <QApplication>
 #include <QFile>
@@ -52,16 +53,6 @@ std::unique_ptr<TfrmTestList> shownList()
     return w;
 }
 
-// The export's last step opens nothing while a test runs.
-struct NoShellOpen {
-    std::function<void(const QString &)> old = TfrmBaseList::shellOpen;
-    NoShellOpen()
-    {
-        TfrmBaseList::shellOpen = [](const QString &) {};
-    }
-    ~NoShellOpen() { TfrmBaseList::shellOpen = old; }
-};
-
 }  // namespace
 
 class tst_BaseFaults : public QObject {
@@ -86,7 +77,7 @@ private slots:
         QFETCH(bool, typed);
         ThreeStores f;
         TfrmPrint::setReportFolder(f.dir.path());
-        const NoShellOpen noShell;
+        const testsupport::ShellOpenStub noShell;
         auto w = shownList();
         w->btnNext->click();
         if (typed) {

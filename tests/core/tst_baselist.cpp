@@ -4,6 +4,7 @@
 #include "BaseWindowsFixture.h"
 #include "support/CellTyping.h"
 #include "support/Checked.h"
+#include "support/ShellOpenStub.h"
 
 #include "core/uFrmPrint.h"
 #include "core/uMain.h"
@@ -340,8 +341,7 @@ private slots:
         BaseWindowsFixture f;
         f.signIn(1);
         f.addStore(QStringLiteral("S1"), QStringLiteral("一号库"));
-        const auto oldOpen = TfrmBaseList::shellOpen;
-        TfrmBaseList::shellOpen = [](const QString &) {};
+        const testsupport::ShellOpenStub noShell;
         auto w = shownList();
         const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
         f.p.files = {{QString(), QString()}};  // cancelled: the folder stays
@@ -352,7 +352,6 @@ private slots:
         w->btnexport->click();
         f.p.files = {{QString(), QString()}};
         w->btnexport->click();
-        TfrmBaseList::shellOpen = oldOpen;
         QCOMPARE(f.p.lastDir, f.dir.filePath(QStringLiteral("out")));
     }
 
@@ -375,11 +374,10 @@ private slots:
         QCOMPARE(w->seen, QStringList{QStringLiteral("wait")});  // opening the list
         QCOMPARE(cursorNow(), QStringLiteral("none"));
         exporting.clear();
-        const auto oldOpen = TfrmBaseList::shellOpen;
-        TfrmBaseList::shellOpen = [&](const QString &) { exporting << QStringLiteral("opened:") + cursorNow(); };
+        const testsupport::ShellOpenStub shell(
+            [&](const QString &) { exporting << QStringLiteral("opened:") + cursorNow(); });
         f.p.files = {{f.dir.filePath(QStringLiteral("a.csv")), QString()}};
         w->btnexport->click();
-        TfrmBaseList::shellOpen = oldOpen;
         QVERIFY2(exporting.contains(QStringLiteral("wait")), qPrintable(exporting.join(QLatin1Char(','))));
         QCOMPARE(exporting.last(), QStringLiteral("opened:none"));
         QCOMPARE(cursorNow(), QStringLiteral("none"));
@@ -473,13 +471,11 @@ private slots:
         f.addStore(QStringLiteral("S1"), QStringLiteral("一号库"));
         f.addStore(QStringLiteral("S2"), QStringLiteral("二号库"), true);
         QStringList opened;
-        const auto oldOpen = TfrmBaseList::shellOpen;
-        TfrmBaseList::shellOpen = [&](const QString &p) { opened << p; };
+        const testsupport::ShellOpenStub shell([&](const QString &p) { opened << p; });
         auto w = shownList();
         const QString path = f.dir.filePath(name);
         f.p.files = {{path, QString()}};
         w->btnexport->click();
-        TfrmBaseList::shellOpen = oldOpen;
         QCOMPARE(f.p.count(QStringLiteral("save")), 1);
         QCOMPARE(f.p.last().text, QStringLiteral("XLS|*.xls|CSV|*.csv|XLSX|*.xlsx"));
         QCOMPARE(QFile::exists(path), written);
@@ -516,11 +512,9 @@ private slots:
         f.signIn(1);
         f.addStore(QStringLiteral("S1"), QStringLiteral("一号库"));
         bool opened = false;
-        const auto oldOpen = TfrmBaseList::shellOpen;
-        TfrmBaseList::shellOpen = [&](const QString &) { opened = true; };
+        const testsupport::ShellOpenStub shell([&](const QString &) { opened = true; });
         auto w = shownList();
         w->btnexport->click();  // no answer: the dialog is cancelled
-        TfrmBaseList::shellOpen = oldOpen;
         QVERIFY(!opened);
         QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files), QStringList{});
     }

@@ -10,6 +10,7 @@
 #include "platform/ui/DBTreeView.h"
 #include "support/CuttingProxy.h"
 #include "support/SessionEnd.h"
+#include "support/ShellOpenStub.h"
 
 #include <QFile>
 #include <QPushButton>
@@ -39,15 +40,6 @@ QString sortedQuantities(TfrmBaseList &w)
     return q.join(QLatin1Char(','));
 }
 
-struct NoShellOpen {
-    std::function<void(const QString &)> old = TfrmBaseList::shellOpen;
-    NoShellOpen()
-    {
-        TfrmBaseList::shellOpen = [](const QString &) {};
-    }
-    ~NoShellOpen() { TfrmBaseList::shellOpen = old; }
-};
-
 }  // namespace
 
 class tst_ReportFaults : public QObject {
@@ -67,7 +59,7 @@ private slots:
         QFETCH(QString, button);
         StockedStores f;
         TfrmPrint::setReportFolder(f.dir.path());
-        const NoShellOpen noShell;
+        const testsupport::ShellOpenStub noShell;
         auto w = shownReport<TfrmReportGoodsStore>();
         w->cxButton1->click();
         QCOMPARE(w->FDQuery1.recordCount(), 3);
