@@ -704,39 +704,27 @@ BEGIN
   END IF;
 END$$
 
--- One line under every header of its guid.
+-- One line under its header.
 CREATE PROCEDURE sp_stock_headers(IN p_dir INT, IN p_guid VARCHAR(50), IN p_goods INT,
                                   IN p_quantity DECIMAL(20,10), IN p_amount DECIMAL(20,10))
 BEGIN
   DECLARE v_done BOOL DEFAULT FALSE;
-  DECLARE v_count INT DEFAULT 0;
   DECLARE v_id INT;
   DECLARE v_sign INT;
   DECLARE v_in INT;
   DECLARE v_out INT;
   DECLARE v_date DATETIME;
-  DECLARE cur CURSOR FOR
-    SELECT sign, in_store_id, out_store_id, create_date FROM tb_in_out_main WHERE guid = p_guid ORDER BY id
-      LOCK IN SHARE MODE;
   DECLARE CONTINUE HANDLER FOR NOT FOUND SET v_done = TRUE;
   IF p_guid IS NOT NULL THEN
-    -- nearly always one header: found without a lock, then read with one by its key (a locking
-    -- read of the guid key would lock the next document's header too), without a cursor
-    SELECT COUNT(*), MIN(id) INTO v_count, v_id FROM tb_in_out_main WHERE guid = p_guid;
-    IF v_count = 1 THEN
+    -- the one header of the guid (its key is unique): found without a lock, then read with one by
+    -- its id (a locking read of the guid key would lock the next document's header too)
+    SELECT id INTO v_id FROM tb_in_out_main WHERE guid = p_guid;
+    IF v_id IS NOT NULL THEN
       SELECT sign, in_store_id, out_store_id, create_date INTO v_sign, v_in, v_out, v_date
         FROM tb_in_out_main WHERE id = v_id AND guid = p_guid LOCK IN SHARE MODE;
       IF NOT v_done THEN
         CALL sp_stock_line(p_dir, v_sign, v_in, v_out, v_date, p_goods, p_quantity, p_amount);
       END IF;
-    ELSEIF v_count > 1 THEN
-      OPEN cur;
-      read_loop: LOOP
-        FETCH cur INTO v_sign, v_in, v_out, v_date;
-        IF v_done THEN LEAVE read_loop; END IF;
-        CALL sp_stock_line(p_dir, v_sign, v_in, v_out, v_date, p_goods, p_quantity, p_amount);
-      END LOOP;
-      CLOSE cur;
     END IF;
   END IF;
 END$$

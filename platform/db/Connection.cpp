@@ -351,11 +351,6 @@ void Connection::fail() { raise(Error(QString::fromUtf8(mysql_error(m_mysql)), i
 
 void Connection::raise(const Error &e)
 {
-    // A Galera node whose applier aborts a transaction of ours while a trigger of it is being read
-    // answers that the trigger's body does not parse ("Query was empty", or a syntax error at its
-    // CREATE): the conflict of another node's write, as 1213 says it. The schema's triggers parse.
-    if (e.code() == 1711)
-        throw Error(e.text(), 1213);
     if (!e.connectionLost())
         throw e;
     dropLost();
