@@ -3,6 +3,7 @@
 #include <errmsg.h>
 #include <mariadb_ctype.h>
 #include <mysql.h>
+#include <mysqld_error.h>
 
 #include <cmath>
 
@@ -264,6 +265,20 @@ ServerAddress Connection::server() const
 }
 
 namespace {
+// A node of a Galera cluster (its replication switched on).
+bool galeraNode(MYSQL *m)
+{
+    if (mysql_real_query(m, "select @@wsrep_on", 17) != 0)
+        return false;  // a server built without it
+    MYSQL_RES *res = mysql_store_result(m);
+    if (!res)
+        return false;
+    MYSQL_ROW row = mysql_fetch_row(res);
+    const bool on = row && row[0] && std::strcmp(row[0], "1") == 0;
+    mysql_free_result(res);
+    return on;
+}
+
 // A Galera node takes statements only when Synced; a server that is no cluster node has no such state.
 bool readyForUse(MYSQL *m)
 {
@@ -300,6 +315,8 @@ void Connection::connectHandle()
     const char *info = mysql_get_server_info(m_mysql);
     m_serverVersion = mysql_get_server_version(m_mysql);
     m_mariadb = info && std::strstr(info, "MariaDB") != nullptr;
+    m_galera = m_mariadb && galeraNode(m_mysql);
+    m_renew = false;
 }
 
 st_mysql *Connection::connectTo(const ServerAddress &a, bool needReady)
@@ -342,6 +359,7 @@ void Connection::close()
     }
     dropPrepared();
     m_reconnect = false;
+    m_renew = false;
     m_depth = 0;
     m_failed = false;
     m_maxPacket = 0;
@@ -351,6 +369,11 @@ void Connection::fail() { raise(Error(QString::fromUtf8(mysql_error(m_mysql)), i
 
 void Connection::raise(const Error &e)
 {
+    // a Galera node that aborted a transaction of this session in the middle of a routine can leave
+    // the session's routines and statements broken (tables "not found", bodies that "do not parse"):
+    // the next statement outside a transaction goes on a new session
+    if (m_galera && (e.code() == 1213 || e.code() == 1710 || e.code() == 1711))
+        m_renew = true;
     if (!e.connectionLost())
         throw e;
     dropLost();
@@ -387,6 +410,13 @@ bool peerClosed(MYSQL *m)
 
 void Connection::ensureLive()
 {
+    if (m_renew && m_depth == 0 && m_mysql) {
+        mysql_close(m_mysql);
+        m_mysql = nullptr;
+        dropPrepared();
+        m_reconnect = true;
+        m_maxPacket = 0;
+    }
     if (m_mysql && peerClosed(m_mysql)) {
         const bool inTransaction = m_depth > 0;
         dropLost();
@@ -787,8 +817,16 @@ Result Connection::runPrepared(const QByteArray &sql, const QVariantList &params
             throw Error(QStringLiteral("参数个数不符: 需要 %1, 给出 %2").arg(pc).arg(params.size()));
         if (pc && mysql_stmt_bind_param(stmt.get(), in.binds.data()) != 0)
             stmtFail();
-        if (mysql_stmt_execute(stmt.get()) != 0)
+        if (mysql_stmt_execute(stmt.get()) != 0) {
+            // a Galera node that replays a transaction of this session can forget the session's
+            // statements; this one did not run: it is prepared anew, and so are the others
+            if (kept && mysql_stmt_errno(stmt.get()) == ER_UNKNOWN_STMT_HANDLER) {
+                stmt.reset();
+                dropPrepared();
+                return runPrepared(sql, params, rows);
+            }
             stmtFail();
+        }
     }
 
     Result out;

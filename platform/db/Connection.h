@@ -216,6 +216,8 @@ private:
     quint64 m_maxPacket = 0;
     unsigned long m_serverVersion = 0;  // e.g. 101106
     bool m_mariadb = false;
+    bool m_galera = false;  // a node of a Galera cluster
+    bool m_renew = false;   // take a new session at the next statement outside a transaction
     int m_depth = 0;
     bool m_failed = false;     // the open transaction was rolled back or lost
     bool m_reconnect = false;  // lost; connect again at the next statement

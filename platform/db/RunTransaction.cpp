@@ -5,9 +5,9 @@
 
 namespace db {
 
-// 1711: a Galera node whose applier aborts a transaction of ours while one of its triggers is being
-// read answers that the trigger's body does not parse; the schema's own triggers parse.
-bool conflict(const Error &e) { return e.code() == 1213 || e.code() == 1205 || e.code() == 1711; }
+// 1710, 1711: a Galera node whose applier aborts a transaction of ours while one of its triggers is
+// being read answers that the trigger's body does not parse; the schema's own triggers parse.
+bool conflict(const Error &e) { return e.code() == 1213 || e.code() == 1205 || e.code() == 1710 || e.code() == 1711; }
 
 namespace {
 

@@ -183,6 +183,12 @@ std::vector<ClerkResult> Clerks::finish(int timeoutMs)
                 r.extraPresses += f.value(2).toInt() - 1;
             } else if (line.startsWith(QLatin1String("failed "))) {
                 r.failed << line.mid(7);
+            } else if (line.startsWith(QLatin1String("refused "))) {
+                r.refused << line.mid(8);
+            } else if (line.startsWith(QLatin1String("edited "))) {
+                ++r.edited;
+            } else if (line.startsWith(QLatin1String("deleted "))) {
+                ++r.deleted;
             } else if (line.startsWith(QLatin1String("save_ms "))) {
                 r.saveMs = line.mid(8).toLongLong();
             } else if (line.startsWith(QLatin1String("ms "))) {

@@ -52,8 +52,10 @@ int freePorts(int n);
 void script(const QString &name, const QStringList &args);
 
 struct ClerkResult {
-    QStringList saved;     // bill numbers
-    QStringList failed;    // texts
+    QStringList saved;    // bill numbers
+    QStringList failed;   // texts
+    QStringList refused;  // texts: another clerk changed or deleted the document first
+    int edited = 0, deleted = 0;
     int extraPresses = 0;  // saves pressed again after a failure
     qint64 ms = 0;
     qint64 saveMs = 0;
@@ -63,7 +65,7 @@ struct ClerkResult {
 // Clerks running at once, each its own process.
 class Clerks {
 public:
-    // args: DOCUMENTS LINES FIRST_GOODS GOODS STORE [PAUSE_MS] of cluster_clerk
+    // args of cluster_clerk: DOCUMENTS LINES FIRST_GOODS GOODS STORE [PAUSE_MS], or mix STEPS GOODS STORE SEED
     void start(const db::ConnectOptions &o, const QStringList &args);
     // Waits for every clerk (at most timeoutMs) and reads what each printed.
     std::vector<ClerkResult> finish(int timeoutMs = 600000);

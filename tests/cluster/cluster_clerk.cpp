@@ -5,6 +5,11 @@
 // Document i takes LINES goods from FIRST_GOODS on, round the GOODS goods (barcodes 69 and eleven
 // digits of the goods' number), quantity 1 each. Prints "saved BILL_NO SAVE_PRESSES" per document,
 // "failed TEXT" for one given up, and at the end "ms TOTAL" and "save_ms" (the time in 保存 alone).
+//   cluster_clerk mix STEPS GOODS STORE SEED
+// Each step, drawn from SEED, enters a new receipt of goods 1..GOODS, or opens a stored receipt of the
+// warehouse and adds a line to it, or deletes one; each 保存 or 删除 is pressed once. Prints "saved
+// BILL_NO 1", "edited BILL_NO", "deleted BILL_NO", "refused TEXT" where the window told the clerk that
+// another clerk changed or deleted the document first, and "failed TEXT" for any other failure.
 #include "core/WindowCatalog.h"
 #include "core/udm.h"
 #include "documents/DocumentWindows.h"
@@ -17,18 +22,108 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
+
+namespace {
+
+QString barcode(int goods) { return QStringLiteral("69%1").arg(goods, 11, 10, QLatin1Char('0')); }
+
+void addLine(TfrmBaseBill &w, int goods)
+{
+    w.rbBarCode->click();
+    w.edBarcode->setText(barcode(goods));
+    w.edBarcodeKeyPress();
+}
+
+// What the window told the clerk after a 保存 or 删除 that did not go through.
+void printFailure(const testsupport::ScriptedPrompter &prompter)
+{
+    const QString text = prompter.last().text.simplified();
+    const bool raced = text.contains(QStringLiteral("已被其他用户删除"))
+                       || text.contains(QStringLiteral("已被其他用户修改"));
+    std::printf("%s %s\n", raced ? "refused" : "failed", qPrintable(text));
+}
+
+// One of the newest stored receipts, reached with 上一张 from past it; false when there is none.
+bool openStored(TfrmBaseBill &w, TfrmDM &dm, int store, QRandomGenerator &random)
+{
+    const db::Result ids =
+        dm.FDConnection1.query(QStringLiteral(
+                                   "select id from tb_in_out_main where in_store_id=? order by id desc limit 20"),
+                               {store});
+    if (ids.isEmpty())
+        return false;
+    w.billID = ids.value(int(random.bounded(ids.rowCount())), 0).toInt() + 1;
+    w.btnForwardClick();
+    return !w.isEmpty() && w.FDQuery1.active() && !w.FDQuery1.isEmpty();
+}
+
+int mix(TfrmBaseBill &w, TfrmDM &dm, testsupport::ScriptedPrompter &prompter, char **argv)
+{
+    const int steps = std::atoi(argv[2]), goods = std::atoi(argv[3]), store = std::atoi(argv[4]);
+    QRandomGenerator random(quint32(std::atoi(argv[5])));
+    for (int s = 0; s < steps; ++s) {
+        const int what = int(random.bounded(10));
+        const int notices = prompter.count(QStringLiteral("notice"));
+        const int shown = int(prompter.shown.size());
+        if (what < 4 || !openStored(w, dm, store, random)) {
+            w.btnNewClick();
+            if (!w.editing()) {
+                printFailure(prompter);
+                continue;
+            }
+            w.FDQuery1.setValue(QStringLiteral("in_store_id"), store);
+            const int lines = 1 + int(random.bounded(goods));
+            for (int l = 0; l < lines; ++l)
+                addLine(w, 1 + int(random.bounded(goods)));
+            const QString number = w.FDQuery1.field(QStringLiteral("bill_no")).asString();
+            w.btnSaveClick();
+            if (!w.editing() && prompter.count(QStringLiteral("notice")) == notices + 1)
+                std::printf("saved %s 1\n", qPrintable(number));
+            else
+                printFailure(prompter);
+        } else if (what < 8) {
+            const QString number = w.FDQuery1.field(QStringLiteral("bill_no")).asString();
+            w.btnEditClick();
+            addLine(w, 1 + int(random.bounded(goods)));
+            w.btnSaveClick();
+            if (!w.editing() && prompter.count(QStringLiteral("notice")) == notices + 1)
+                std::printf("edited %s\n", qPrintable(number));
+            else
+                printFailure(prompter);
+        } else {
+            const QString number = w.FDQuery1.field(QStringLiteral("bill_no")).asString();
+            prompter.answers << true;
+            w.btnDelClick();
+            if (int(prompter.shown.size()) == shown + 1)  // the question alone
+                std::printf("deleted %s\n", qPrintable(number));
+            else
+                printFailure(prompter);
+        }
+        if (w.editing())
+            w.btnCancelClick();
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
+}  // namespace
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    const bool mixed = argc == 6 && std::strcmp(argv[1], "mix") == 0;
     if (argc < 6) {
-        std::fprintf(stderr, "usage: cluster_clerk DOCUMENTS LINES FIRST_GOODS GOODS STORE [PAUSE_MS]\n");
+        std::fprintf(stderr,
+                     "usage: cluster_clerk DOCUMENTS LINES FIRST_GOODS GOODS STORE [PAUSE_MS]\n"
+                     "       cluster_clerk mix STEPS GOODS STORE SEED\n");
         return 2;
     }
     const int documents = std::atoi(argv[1]), lines = std::atoi(argv[2]), first = std::atoi(argv[3]),
@@ -49,6 +144,8 @@ int main(int argc, char **argv)
     std::unique_ptr<TfrmBaseBill> w(
         qobject_cast<TfrmBaseBill *>(windows::listMaker(QStringLiteral("TfrmBill_CGYK"))(nullptr)));
     w->show();
+    if (mixed)
+        return mix(*w, dm, prompter, argv);
     QElapsedTimer total;
     total.start();
     qint64 saveMs = 0;
@@ -65,11 +162,8 @@ int main(int argc, char **argv)
             continue;
         }
         w->FDQuery1.setValue(QStringLiteral("in_store_id"), store);
-        w->rbBarCode->click();
-        for (int l = 0; l < lines; ++l, ++next) {
-            w->edBarcode->setText(QStringLiteral("69%1").arg(first + next % goods, 11, 10, QLatin1Char('0')));
-            w->edBarcodeKeyPress();
-        }
+        for (int l = 0; l < lines; ++l, ++next)
+            addLine(*w, first + next % goods);
         const QString number = w->FDQuery1.field(QStringLiteral("bill_no")).asString();
         // a save that fails leaves the document on screen: the clerk presses 修改 and 保存 again
         int presses = 0;

@@ -157,6 +157,41 @@ private slots:
             CHECKED(stockEqualsLines(k));
     }
 
+    // Four clerks a node enter, edit and delete receipts of the same few goods, each 保存 and 删除
+    // pressed once: what fails is only what another clerk changed or deleted first, told as such, and
+    // no line is left without its document on any node.
+    void clerksEditingAndDeletingTheSameDocumentsOnAllNodesLeaveNoLineWithoutItsDocument()
+    {
+        Clerks clerks;
+        for (int n = 1; n <= Cluster::kNodes; ++n)
+            for (int k = 0; k < 4; ++k)
+                clerks.start(cluster->client(n), {QStringLiteral("mix"), QStringLiteral("30"), QString::number(kGoods),
+                                                  QString::number(store), QString::number(n * 10 + k)});
+        QStringList failed, refused;
+        int saved = 0, edited = 0, deleted = 0;
+        for (const ClerkResult &r : clerks.finish()) {
+            failed << r.failed;
+            refused << r.refused;
+            saved += int(r.saved.size());
+            edited += r.edited;
+            deleted += r.deleted;
+        }
+        qInfo("saved %d, edited %d, deleted %d, refused %d", saved, edited, deleted, int(refused.size()));
+        QVERIFY2(failed.isEmpty(), qPrintable(failed.join(QLatin1Char('\n'))));
+        QVERIFY(edited > 0 && deleted > 0);
+        for (int k = 1; k <= Cluster::kNodes; ++k) {
+            auto c = node(k);
+            QCOMPARE(c->scalar(QStringLiteral("select count(*) from tb_in_out_detail d where not exists "
+                                              "(select 1 from tb_in_out_main m where m.guid=d.guid)"))
+                         .toInt(),
+                     0);
+            CHECKED(stockEqualsLines(k));
+        }
+        const QString reference = digest(1);
+        QCOMPARE(digest(2), reference);
+        QCOMPARE(digest(3), reference);
+    }
+
     void aNodeEndedMidSaveLeavesItsClerksOnAnotherAndRejoinsWithTheSameData()
     {
         auto c = node(1);

@@ -1,4 +1,7 @@
+#include "support/Checked.h"
 #include "support/TestDatabase.h"
+
+#include <mysql.h>
 
 #include <QDate>
 #include <QTcpServer>
@@ -21,6 +24,24 @@ void killSession(db::Connection &admin, const QVariant &id)
                 > 0;
          ++i)
         QThread::msleep(10);
+}
+// Makes the server forget the statement this session prepared last before the call, as a Galera node
+// replaying a transaction of the session can: the session and its transaction stay.
+void forgetLastStatement(db::Connection &c)
+{
+    MYSQL_STMT *probe = mysql_stmt_init(c.handle());
+    QVERIFY(mysql_stmt_prepare(probe, "select 1", 8) == 0);
+    const unsigned long last = probe->stmt_id - 1;
+    mysql_stmt_close(probe);
+    MYSQL_STMT *gone = mysql_stmt_init(c.handle());
+    QVERIFY(mysql_stmt_prepare(gone, "select 1", 8) == 0);
+    const unsigned long own = gone->stmt_id;
+    gone->stmt_id = last;  // its close tells the server to drop that one
+    mysql_stmt_close(gone);
+    MYSQL_STMT *rest = mysql_stmt_init(c.handle());
+    rest->stmt_id = own;
+    rest->state = MYSQL_STMT_PREPARED;
+    mysql_stmt_close(rest);
 }
 }  // namespace
 
@@ -251,6 +272,26 @@ private slots:
         c->exec(insert, {2});
         QCOMPARE(c->prepareCount() - before, 1ull);
         QCOMPARE(c->scalar(QStringLiteral("select count(*) from t")).toInt(), 2);
+    }
+
+    void aKeptStatementTheServerForgotIsPreparedAgainInsideTheTransaction()
+    {
+        TestDatabase t(false);
+        auto c = t.connect();
+        c->exec(QStringLiteral("create table t (id int primary key) engine=InnoDB"));
+        const QString insert = QStringLiteral("insert into t (id) values (?)");
+        c->exec(insert, {1});
+        {
+            db::Transaction tr(*c);
+            c->exec(insert, {2});
+            CHECKED(forgetLastStatement(*c));
+            const quint64 before = c->prepareCount();
+            c->exec(insert, {3});
+            QCOMPARE(c->prepareCount() - before, 1ull);
+            tr.commit();
+        }
+        QCOMPARE(c->scalar(QStringLiteral("select group_concat(id order by id) from t")).toString(),
+                 QStringLiteral("1,2,3"));
     }
 
     void aKeptStatementFollowsAChangeOfItsTable()

@@ -7,6 +7,9 @@
 #include "support/SessionEnd.h"
 
 #include <QLabel>
+#include <QThread>
+
+#include <thread>
 
 namespace {
 // Ends the data module's session from the server side, as a server restart does.
@@ -146,6 +149,71 @@ private slots:
         b->btnRefresh->click();
         change(*b, QStringLiteral("memo"), 0);
         QCOMPARE(f.p.last().kind, QStringLiteral("notice"));
+    }
+
+    // Another clerk deletes the document while this one saves a new line to it, either committing
+    // first: no line is left without its document, and the balances are those of what stays.
+    void aDeleteRacingASaveLeavesNoLineWithoutItsDocument_data()
+    {
+        QTest::addColumn<bool>("deleteFirst");
+        QTest::newRow("the delete commits first: the save is refused") << true;
+        QTest::newRow("the save commits first: the delete takes its lines") << false;
+    }
+    void aDeleteRacingASaveLeavesNoLineWithoutItsDocument()
+    {
+        QFETCH(bool, deleteFirst);
+        DocumentsFixture f;
+        const int north = f.addStore(QStringLiteral("01"), QStringLiteral("北库"));
+        const int g1 = f.addGoods(QStringLiteral("G1"), QStringLiteral("螺丝"), QStringLiteral("6901"), 2);
+        f.addGoods(QStringLiteral("G2"), QStringLiteral("螺母"), QStringLiteral("6902"), 3);
+        const int doc = f.storeDocument(0, north, 0, {{g1, 4, 2}}, QStringLiteral("A"));
+        const QString guid = f.guidOf(doc);
+        auto w = f.open(QStringLiteral("TfrmBill_CGYK"));
+        QCOMPARE(w->billID, doc);
+        w->btnEdit->click();
+        DocumentsFixture::scan(*w, QStringLiteral("6902"));
+        // the other clerk's delete, as the window sends it, on a connection of its own
+        auto other = f.t.connect();
+        auto deleteDocument = [&] {
+            other->exec(QStringLiteral("delete from tb_in_out_detail where guid=?"), {guid});
+            other->exec(QStringLiteral("delete from tb_in_out_main where id=?"), {doc});
+        };
+        if (deleteFirst) {
+            db::Transaction t(*other);
+            deleteDocument();
+            std::thread later([&] {
+                QThread::msleep(300);  // the save waits for the document's lock meanwhile
+                t.commit();
+            });
+            w->btnSave->click();
+            later.join();
+            QCOMPARE(f.p.last().title, QStringLiteral("保存失败"));
+            QVERIFY2(f.p.last().text.contains(QStringLiteral("已被其他用户删除")), qPrintable(f.p.last().text));
+        } else {
+            db::Transaction held(f.dm->FDConnection1);  // the save's commit, held back
+            w->btnSave->click();
+            QCOMPARE(f.p.last().kind, QStringLiteral("notice"));
+            std::thread racing([&] {
+                db::Transaction t(*other);
+                deleteDocument();  // waits for the save's locks
+                t.commit();
+            });
+            QThread::msleep(300);
+            held.commit();
+            racing.join();
+        }
+        QCOMPARE(f.count(QStringLiteral("select count(*) from tb_in_out_main where guid=?"), {guid}), 0);
+        QCOMPARE(f.count(QStringLiteral("select count(*) from tb_in_out_detail where guid=?"), {guid}), 0);
+        const QString kept = QStringLiteral(
+            "select concat_ws('|', count(*), group_concat(concat_ws(',', store_id, "
+            "goods_id, stock_quantity+0e0, moves) order by store_id, goods_id)) "
+            "from tb_stock_balance");
+        const QString before = f.c->scalar(kept).toString();
+        f.c->exec(QStringLiteral("call sp_stock_rebuild()"));
+        QCOMPARE(f.c->scalar(kept).toString(), before);
+        double q = 0, a = 0;
+        f.dm->getGoodsStore(north, g1, q, a);
+        QCOMPARE(q, 0.0);
     }
 
     // The server ended the window's session (a restart) under a stored document: every button of the
