@@ -442,6 +442,19 @@ CREATE TABLE tb_stock_setwise (
   PRIMARY KEY (connection_id)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
+-- how far a connection's clearing (sp_clear_data) is: the group under way (1 to 9 in the order of
+-- the clearing window, 10 the balances made again) and the ids passed of the tables that grow with
+-- use, out of their span. Written only inside the clearing's statement, which takes it away again:
+-- only a read of uncommitted rows sees it, as the clearing window does while the clearing runs on a
+-- connection of its own. The client's account cannot write it.
+CREATE TABLE tb_clear_progress (
+  connection_id bigint(20) unsigned NOT NULL,
+  step int(11) NOT NULL,
+  done bigint(20) NOT NULL,
+  total bigint(20) NOT NULL,
+  PRIMARY KEY (connection_id)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
 -- ---------------------------------------------------------------- result tables
 -- The procedures fill TEMPORARY tables of these names on the calling connection, which hide
 -- these server tables there; so the server tables stay empty and clients never share rows.
@@ -960,34 +973,83 @@ END$$
 -- The clearing of business data: empties the groups whose flag is set, in the order of the
 -- clearing window, and makes the stock balances again from what stays when documents or opening
 -- stock went. One statement: a failure, or a client or server that stops in the middle, leaves
--- every table as it was. The mark in tb_stock_setwise lives only inside it.
+-- every table as it was. The mark in tb_stock_setwise and the row of tb_clear_progress live only
+-- inside it. The tables that grow with use go in ranges of ids, each range told in tb_clear_progress.
+CREATE PROCEDURE sp_clear_progress(IN p_step INT, IN p_done BIGINT)
+  UPDATE tb_clear_progress SET step = p_step, done = LEAST(p_done, total) WHERE connection_id = CONNECTION_ID()$$
+
 CREATE FUNCTION fn_clear_data(p_store BOOL, p_depart BOOL, p_employee BOOL, p_unit BOOL, p_customer BOOL,
                               p_goods BOOL, p_store_begin BOOL, p_bill BOOL, p_user_log BOOL)
   RETURNS INT MODIFIES SQL DATA
 BEGIN
   DECLARE v_rebuild BOOL DEFAULT p_store_begin OR p_bill;
+  DECLARE v_range INT DEFAULT 10000;
+  DECLARE v_total BIGINT;
+  DECLARE v_done BIGINT DEFAULT 0;  -- ids passed of the tables done
+  DECLARE v_lo BIGINT;              -- first id left of the table under way
+  DECLARE v_max BIGINT;
+  DECLARE v_from BIGINT;            -- v_from + v_lo: ids passed
+  SET v_total = IF(p_store_begin, (SELECT IFNULL(MAX(id) - MIN(id) + 1, 0) FROM tb_store_begin), 0)
+              + IF(p_bill, (SELECT IFNULL(MAX(id) - MIN(id) + 1, 0) FROM tb_in_out_main), 0)
+              + IF(p_bill, (SELECT IFNULL(MAX(id) - MIN(id) + 1, 0) FROM tb_in_out_detail), 0)
+              + IF(p_user_log, (SELECT IFNULL(MAX(id) - MIN(id) + 1, 0) FROM tb_user_log), 0);
+  INSERT INTO tb_clear_progress (connection_id, step, done, total) VALUES (CONNECTION_ID(), 0, 0, v_total);
   IF v_rebuild THEN
     INSERT INTO tb_stock_setwise (connection_id) VALUES (CONNECTION_ID());
   END IF;
-  IF p_store THEN DELETE FROM tb_store; END IF;
-  IF p_depart THEN DELETE FROM tb_depart; END IF;
+  IF p_store THEN CALL sp_clear_progress(1, v_done); DELETE FROM tb_store; END IF;
+  IF p_depart THEN CALL sp_clear_progress(2, v_done); DELETE FROM tb_depart; END IF;
   -- an employee without a code goes too
   IF p_employee THEN
+    CALL sp_clear_progress(3, v_done);
     DELETE FROM tb_employee WHERE emp_no IS NULL OR (emp_no <> 'admin' AND emp_no <> 'test');
   END IF;
-  IF p_unit THEN DELETE FROM tb_unit; END IF;
-  IF p_customer THEN DELETE FROM tb_customer; END IF;
-  IF p_goods THEN DELETE FROM tb_goods; END IF;
-  IF p_store_begin THEN DELETE FROM tb_store_begin; END IF;
-  IF p_bill THEN
-    DELETE FROM tb_in_out_main;
-    DELETE FROM tb_in_out_detail;
+  IF p_unit THEN CALL sp_clear_progress(4, v_done); DELETE FROM tb_unit; END IF;
+  IF p_customer THEN CALL sp_clear_progress(5, v_done); DELETE FROM tb_customer; END IF;
+  IF p_goods THEN CALL sp_clear_progress(6, v_done); DELETE FROM tb_goods; END IF;
+  IF p_store_begin THEN
+    CALL sp_clear_progress(7, v_done);
+    SELECT MIN(id), MAX(id), v_done - MIN(id) INTO v_lo, v_max, v_from FROM tb_store_begin;
+    WHILE v_lo IS NOT NULL DO
+      DELETE FROM tb_store_begin WHERE id >= v_lo AND id < v_lo + v_range;
+      SET v_lo = (SELECT MIN(id) FROM tb_store_begin WHERE id >= v_lo + v_range);
+      CALL sp_clear_progress(7, v_from + IFNULL(v_lo, v_max + 1));
+    END WHILE;
+    SET v_done = IFNULL(v_from + v_max + 1, v_done);
   END IF;
-  IF p_user_log THEN DELETE FROM tb_user_log; END IF;
+  IF p_bill THEN
+    CALL sp_clear_progress(8, v_done);
+    SELECT MIN(id), MAX(id), v_done - MIN(id) INTO v_lo, v_max, v_from FROM tb_in_out_main;
+    WHILE v_lo IS NOT NULL DO
+      DELETE FROM tb_in_out_main WHERE id >= v_lo AND id < v_lo + v_range;
+      SET v_lo = (SELECT MIN(id) FROM tb_in_out_main WHERE id >= v_lo + v_range);
+      CALL sp_clear_progress(8, v_from + IFNULL(v_lo, v_max + 1));
+    END WHILE;
+    SET v_done = IFNULL(v_from + v_max + 1, v_done);
+    SELECT MIN(id), MAX(id), v_done - MIN(id) INTO v_lo, v_max, v_from FROM tb_in_out_detail;
+    WHILE v_lo IS NOT NULL DO
+      DELETE FROM tb_in_out_detail WHERE id >= v_lo AND id < v_lo + v_range;
+      SET v_lo = (SELECT MIN(id) FROM tb_in_out_detail WHERE id >= v_lo + v_range);
+      CALL sp_clear_progress(8, v_from + IFNULL(v_lo, v_max + 1));
+    END WHILE;
+    SET v_done = IFNULL(v_from + v_max + 1, v_done);
+  END IF;
+  IF p_user_log THEN
+    CALL sp_clear_progress(9, v_done);
+    SELECT MIN(id), MAX(id), v_done - MIN(id) INTO v_lo, v_max, v_from FROM tb_user_log;
+    WHILE v_lo IS NOT NULL DO
+      DELETE FROM tb_user_log WHERE id >= v_lo AND id < v_lo + v_range;
+      SET v_lo = (SELECT MIN(id) FROM tb_user_log WHERE id >= v_lo + v_range);
+      CALL sp_clear_progress(9, v_from + IFNULL(v_lo, v_max + 1));
+    END WHILE;
+    SET v_done = IFNULL(v_from + v_max + 1, v_done);
+  END IF;
   IF v_rebuild THEN
+    CALL sp_clear_progress(10, v_done);
     CALL sp_stock_rebuild();
     DELETE FROM tb_stock_setwise WHERE connection_id = CONNECTION_ID();
   END IF;
+  DELETE FROM tb_clear_progress WHERE connection_id = CONNECTION_ID();
   RETURN 1;
 END$$
 

@@ -4,12 +4,14 @@
 #include "core/udm.h"
 
 #include "platform/db/RunTransaction.h"
-#include "platform/ui/BusyCursor.h"
+#include "platform/ui/ProgressDialog.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <atomic>
 
 TfrmClearData::TfrmClearData(QWidget *owner) : TfrmBaseEdit(owner)
 {
@@ -61,17 +63,59 @@ void TfrmClearData::btnsaveClick()
     if (!askYesNo(this, QStringLiteral("清除数据"), QStringLiteral("确定要执行清除数据吗？")))
         return;
     // one call on the server: the chosen groups go in one statement, with the stock balances made
-    // again from what stays, or nothing goes
+    // again from what stays, or nothing goes. It runs on a connection of its own while this one
+    // reads how far it is.
     QVariantList ticked;
-    for (QCheckBox *b : {cbStore, cbDepart, cbEmployee, cbUnit, cbCustomer, cbGoods, cbStoreBegin, cbBill, cbUserLog})
+    for (QCheckBox *b : boxes())
         ticked << int(b->isChecked());
+    // first on the server of this connection: another node of a cluster does not see what the
+    // clearing has not committed
+    db::ConnectOptions options = frmDM->FDConnection1.options();
+    const db::ServerAddress here = frmDM->FDConnection1.server();
+    if (!here.host.isEmpty())
+        options.host = QStringLiteral("[%1]:%2,").arg(here.host).arg(here.port) + options.host;
+    std::atomic<quint64> session{0};
     const bool cleared = runStep(this, [&] {
-        ui::BusyCursor busy;
-        db::runTransaction(frmDM->FDConnection1,
-                           [&] { frmDM->execSQL(QStringLiteral("call sp_clear_data(?,?,?,?,?,?,?,?,?)"), ticked); });
+        ui::runWithProgress(
+            this, QStringLiteral("清除数据"),
+            [&] {
+                db::Connection c;
+                c.open(options);
+                db::runTransaction(c, [&] {
+                    session = c.scalar(QStringLiteral("select connection_id()")).toULongLong();
+                    c.exec(QStringLiteral("call sp_clear_data(?,?,?,?,?,?,?,?,?)"), ticked);
+                });
+            },
+            [&] { return progressOf(session); });
     });
     if (!cleared)
         return;
     showInfo(this, QStringLiteral("清除数据"), QStringLiteral("清除数据执行成功!"));
     TfrmBaseEdit::done(QDialog::Accepted);
+}
+
+QList<QCheckBox *> TfrmClearData::boxes() const
+{
+    return {cbStore, cbDepart, cbEmployee, cbUnit, cbCustomer, cbGoods, cbStoreBegin, cbBill, cbUserLog};
+}
+
+// The clearing's row in tb_clear_progress is written inside its open transaction: read uncommitted.
+std::optional<ui::Progress> TfrmClearData::progressOf(quint64 session)
+{
+    if (!session)
+        return ui::Progress{QStringLiteral("正在准备…")};
+    db::Connection &c = frmDM->FDConnection1;
+    c.exec(QStringLiteral("set transaction isolation level read uncommitted"));
+    const db::Result r =
+        c.query(QStringLiteral("select step, done, total from tb_clear_progress where connection_id = ?"), {session});
+    if (r.isEmpty())
+        return std::nullopt;
+    const int step = r.value(0, 0).toInt();
+    const QList<QCheckBox *> groups = boxes();
+    QString text = QStringLiteral("正在准备…");
+    if (step >= 1 && step <= groups.size())
+        text = QStringLiteral("正在清除%1…").arg(groups.at(step - 1)->text());
+    else if (step > groups.size())
+        text = QStringLiteral("正在重新计算库存…");
+    return ui::Progress{text, r.value(0, 1).toLongLong(), r.value(0, 2).toLongLong()};
 }

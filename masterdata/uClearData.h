@@ -1,8 +1,13 @@
 #pragma once
 // "系统初始化": empties chosen groups of business data for good. The groups chosen in one
-// confirmation go in one server call (sp_clear_data), so a failure leaves every table as it was.
+// confirmation go in one server call (sp_clear_data), so a failure leaves every table as it was;
+// a box shows how far it is while it runs.
 
 #include "core/uBaseEdit.h"
+
+#include "platform/ui/ProgressDialog.h"
+
+#include <optional>
 
 class QCheckBox;
 class QGroupBox;
@@ -20,4 +25,9 @@ public slots:
 
 protected:
     void DataSource1StateChange() override;
+
+private:
+    QList<QCheckBox *> boxes() const;
+    // How far the clearing on connection session is, or nothing when its row is not there.
+    std::optional<ui::Progress> progressOf(quint64 session);
 };

@@ -224,14 +224,6 @@ void Database::loadFile(const QString &path) const
 
 // ---- the fill
 
-namespace {
-
-struct Trigger {
-    QString name;
-    QString statement;
-};
-
-// Drops every trigger of the database; returns their statements to create them again.
 std::vector<Trigger> dropTriggers(db::Connection &c)
 {
     std::vector<Trigger> out;
@@ -248,7 +240,11 @@ std::vector<Trigger> dropTriggers(db::Connection &c)
     return out;
 }
 
-}  // namespace
+void restoreTriggers(db::Connection &c, const std::vector<Trigger> &triggers)
+{
+    for (const Trigger &t : triggers)
+        c.exec(t.statement);
+}
 
 FillOptions FillOptions::endingThisMonth(long long lines, int years)
 {
@@ -320,10 +316,7 @@ void fill(db::Connection &c, const FillOptions &o)
              "  FROM seq_1_to_%4 s")
              .arg(lineDate, guidOf(lineDoc), lineDoc)
              .arg(lines));
-    print("fill: the triggers put back", elapsedMs([&] {
-              for (const Trigger &t : triggers)
-                  c.exec(t.statement);
-          }));
+    print("fill: the triggers put back", elapsedMs([&] { restoreTriggers(c, triggers); }));
     step("fill: call sp_stock_rebuild()", QStringLiteral("call sp_stock_rebuild()"));
     step("fill: analyze",
          QStringLiteral("ANALYZE TABLE tb_in_out_main, tb_in_out_detail, tb_store_begin, tb_goods, tb_stock_balance, "

@@ -98,6 +98,15 @@ struct FillOptions {
 // dropped, which the fill puts back as they were before the rebuild. Prints the time of each step.
 void fill(db::Connection &c, const FillOptions &o);
 
+// A trigger of the database and the statement that makes it again.
+struct Trigger {
+    QString name;
+    QString statement;
+};
+// Drops every trigger of the database; returns what restoreTriggers needs to make them again.
+std::vector<Trigger> dropTriggers(db::Connection &c);
+void restoreTriggers(db::Connection &c, const std::vector<Trigger> &triggers);
+
 // ---- raw client reads (the floors)
 
 // Sends sql as text over the connection's own handle and reads every row into the client

@@ -1,13 +1,19 @@
 // Clearing business data: the nine groups, the right and the question, the employees "admin" and
-// "test" kept, and all chosen statements in one transaction.
+// "test" kept, all chosen statements in one transaction, and the box that shows how far it is.
 
 #include "AdminFixture.h"
 
 #include "masterdata/uClearData.h"
 
+#include "platform/ui/ProgressDialog.h"
+
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -35,6 +41,37 @@ void fill(AdminFixture &f)
     f.c->exec(QStringLiteral(
         "insert into tb_user_log (a_time, module, action, user_name) values (now(), '仓库', '浏览', 'x')"));
 }
+
+// What the progress box shows, seen every 20 ms while the clearing runs; also lets a test act then.
+struct BoxWatch {
+    struct Seen {
+        QString title, text;
+        int value, maximum;
+    };
+    QList<Seen> seen;
+    QTimer timer;
+    std::function<void()> whileShown;
+    BoxWatch()
+    {
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            auto *box = qobject_cast<ui::ProgressDialog *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            seen << Seen{box->windowTitle(), box->label()->text(), box->bar()->value(), box->bar()->maximum()};
+            if (whileShown)
+                whileShown();
+        });
+        timer.start(20);
+    }
+    QStringList texts() const
+    {
+        QStringList out;
+        for (const Seen &s : seen)
+            if (out.isEmpty() || out.last() != s.text)
+                out << s.text;
+        return out;
+    }
+};
 
 }  // namespace
 
@@ -221,6 +258,117 @@ private slots:
         QCOMPARE(f.count(QStringLiteral("tb_employee")), 4);
         QVERIFY(f.dm->FDConnection1.scalar(QStringLiteral("select @stock_untracked")).isNull());
         w->reject();
+    }
+
+    // While the clearing runs its box names the group under way and its bar moves with the ids passed
+    // of the tables that grow (the log here: two ranges of ids, the second all but its last id).
+    void aBoxShowsHowFarTheClearingIs()
+    {
+        AdminFixture f;
+        f.signIn(1);
+        fill(f);
+        f.c->exec(
+            QStringLiteral("insert into tb_user_log (id, a_time, module, action, user_name) values (20001, now(), "
+                           "'仓库', '浏览', 'x')"));
+        f.c->exec(
+            QStringLiteral("create trigger tr_begin_slow before delete on tb_store_begin for each row do sleep(0.3)"));
+        f.c->exec(QStringLiteral("create trigger tr_log_slow before delete on tb_user_log for each row do sleep(0.3)"));
+        auto w = clearing();
+        w->show();
+        for (QCheckBox *b : w->cxGroupBox1->findChildren<QCheckBox *>())
+            b->setChecked(true);
+        f.p.answers << true;
+        BoxWatch watch;
+        w->btnsave->click();
+        QVERIFY(!watch.seen.isEmpty());
+        for (const BoxWatch::Seen &s : watch.seen)
+            QCOMPARE(s.title, QStringLiteral("清除数据"));
+        const QStringList texts = watch.texts();
+        QVERIFY2(texts.contains(QStringLiteral("正在清除期初库存…")), qPrintable(texts.join(QLatin1Char(' '))));
+        QVERIFY2(texts.contains(QStringLiteral("正在清除操作日志…")), qPrintable(texts.join(QLatin1Char(' '))));
+        QVERIFY(texts.indexOf(QStringLiteral("正在清除期初库存…"))
+                < texts.indexOf(QStringLiteral("正在清除操作日志…")));
+        int last = 0;
+        bool beginAtNone = false, logUnderWay = false, logAlmostDone = false;
+        for (const BoxWatch::Seen &s : watch.seen) {
+            if (s.maximum == 0)  // not known yet
+                continue;
+            QVERIFY(s.value >= last);
+            last = s.value;
+            beginAtNone |= s.text == QStringLiteral("正在清除期初库存…") && s.value == 0;
+            logUnderWay |= s.text == QStringLiteral("正在清除操作日志…") && s.value < s.maximum / 100;
+            logAlmostDone |= s.text == QStringLiteral("正在清除操作日志…") && s.value > s.maximum * 9 / 10
+                             && s.value < s.maximum;
+        }
+        QVERIFY(beginAtNone);
+        QVERIFY(logUnderWay);
+        QVERIFY(logAlmostDone);
+        QCOMPARE(f.p.last().text, QStringLiteral("清除数据执行成功!"));
+        QVERIFY(!qobject_cast<ui::ProgressDialog *>(QApplication::activeModalWidget()));
+        for (const char *t : {"tb_store_begin", "tb_in_out_detail", "tb_user_log", "tb_clear_progress"})
+            QCOMPARE(f.count(QLatin1String(t)), 0);
+    }
+
+    // The clearing's own connection stopped in the middle: a killed statement leaves every table as it
+    // was, the clerk gets the error box and the window clears on the next try; a killed connection
+    // was rolled back by the server and the clearing runs again to its end.
+    void aClearingStoppedOnItsConnection_data()
+    {
+        QTest::addColumn<QString>("kill");
+        QTest::addColumn<bool>("cleared");
+        QTest::newRow("statement") << QStringLiteral("kill query %1") << false;
+        QTest::newRow("connection") << QStringLiteral("kill connection %1") << true;
+    }
+    void aClearingStoppedOnItsConnection()
+    {
+        QFETCH(QString, kill);
+        QFETCH(bool, cleared);
+        AdminFixture f;
+        f.signIn(1);
+        fill(f);
+        f.c->exec(QStringLiteral("create trigger tr_log_slow before delete on tb_user_log for each row do sleep(1)"));
+        auto w = clearing();
+        w->show();
+        for (QCheckBox *b : w->cxGroupBox1->findChildren<QCheckBox *>())
+            b->setChecked(true);
+        f.p.answers << true;
+        BoxWatch watch;
+        QVariant killed;
+        watch.whileShown = [&] {
+            if (killed.isValid())
+                return;
+            f.c->exec(QStringLiteral("set transaction isolation level read uncommitted"));
+            const QVariant id = f.c->scalar(
+                QStringLiteral("select connection_id from tb_clear_progress where step = 9"));
+            if (!id.isValid())
+                return;
+            killed = id;
+            f.c->exec(kill.arg(id.toString()));
+        };
+        w->btnsave->click();
+        QVERIFY(killed.isValid());
+        QCOMPARE(f.count(QStringLiteral("tb_clear_progress")), 0);
+        QCOMPARE(f.count(QStringLiteral("tb_stock_setwise")), 0);
+        if (cleared) {
+            QCOMPARE(f.p.last().text, QStringLiteral("清除数据执行成功!"));
+            QCOMPARE(f.count(QStringLiteral("tb_user_log")), 0);
+            return;
+        }
+        QCOMPARE(f.p.last().kind, QStringLiteral("error"));
+        QVERIFY(!f.p.texts().contains(QStringLiteral("清除数据执行成功!")));
+        QVERIFY(w->isVisible());
+        for (const char *t : {"tb_store", "tb_depart", "tb_unit", "tb_customer", "tb_goods", "tb_store_begin",
+                              "tb_in_out_main", "tb_in_out_detail", "tb_user_log"})
+            QCOMPARE(f.count(QLatin1String(t)), 1);
+        QCOMPARE(f.count(QStringLiteral("tb_employee")), 4);
+
+        watch.whileShown = {};
+        f.c->exec(QStringLiteral("drop trigger tr_log_slow"));
+        f.p.answers << true;
+        w->btnsave->click();
+        QCOMPARE(f.p.last().text, QStringLiteral("清除数据执行成功!"));
+        QCOMPARE(f.count(QStringLiteral("tb_in_out_detail")), 0);
+        QCOMPARE(f.count(QStringLiteral("tb_user_log")), 0);
     }
 };
 

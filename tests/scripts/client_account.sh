@@ -66,15 +66,18 @@ check allowed "CALL sp_store_mx('2024-03-01', '2024-04-01', 0, '0', 0)"
 check allowed "CALL sp_get_borrow_in(0, '0', 0); CALL sp_get_borrow_out(0, '0', 0)"
 check allowed "CALL sp_clear_data(0, 0, 0, 0, 0, 0, 1, 1, 1)"
 [ "$(admin -N "$db" -e "SELECT COUNT(*) FROM tb_user_log")" = 0 ] || { echo "the clearing left the log"; fails=1; }
-# the balances, their locks and the clearing's mark are the server's; so are its inner procedures
-for t in tb_stock_balance tb_stock_day tb_stock_month tb_stock_horizon tb_stock_lock tb_stock_setwise tb_bill_no_lock \
-         tb_module tb_store_mx tb_borrow_goods; do
+# the balances, their locks, the clearing's mark and its progress are the server's; so are its inner procedures
+for t in tb_stock_balance tb_stock_day tb_stock_month tb_stock_horizon tb_stock_lock tb_stock_setwise tb_clear_progress \
+         tb_bill_no_lock tb_module tb_store_mx tb_borrow_goods; do
   check refused "INSERT INTO $t SELECT * FROM $t WHERE 1 = 0"
   check refused "UPDATE $t SET $(admin -N -e "SELECT column_name FROM information_schema.columns WHERE table_schema = '$db'
                                                AND table_name = '$t' AND is_generated = 'NEVER' LIMIT 1") = NULL WHERE 1 = 0"
   check refused "DELETE FROM $t WHERE 1 = 0"
 done
 check refused "INSERT INTO tb_stock_setwise VALUES (CONNECTION_ID())"
+check refused "INSERT INTO tb_clear_progress VALUES (CONNECTION_ID(), 0, 0, 0)"
+# the clearing window reads the progress of its clearing, uncommitted
+check allowed "SET TRANSACTION ISOLATION LEVEL READ UNCOMMITTED; SELECT step, done, total FROM tb_clear_progress"
 check refused "UPDATE tb_user_log SET module = module WHERE 1 = 0"
 check refused "DELETE FROM tb_user_log WHERE 1 = 0"
 check refused "UPDATE tb_bill_no SET bill_no = bill_no WHERE 1 = 0"
@@ -83,7 +86,7 @@ for r in "sp_stock_rebuild()" "sp_stock_roll(NULL)" "sp_stock_lock(1, NULL, NULL
          "sp_stock_move(1, 1, '2024-03-01', 1, 1, 0, 0, 0, 0, 0, 0, 1, 1, 1)" "sp_stock_line(1, 0, 1, NULL, NOW(), 1, 1, 1)" \
          "sp_stock_lines(-1, 'G1', 0, 1, NULL, NOW())" "sp_stock_headers(1, 'G1', 1, 1, 1)" "sp_stock_check_date(NOW())" \
          "sp_stock_balance_add(1, 1, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 1, 1, 1)" "sp_borrow_goods_fill(0, '0', 0, 0)" \
-         "sp_stock_save_lines('G1', 1, 1)"; do
+         "sp_stock_save_lines('G1', 1, 1)" "sp_clear_progress(1, 1)"; do
   check refused "CALL $r"
 done
 check refused "SELECT fn_clear_data(0, 0, 0, 0, 0, 0, 0, 1, 0)"
