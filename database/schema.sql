@@ -322,6 +322,9 @@ CREATE TABLE tb_in_out_detail (
   page_amount decimal(20,10) DEFAULT NULL,
   real_quantity decimal(20,10) DEFAULT NULL,
   real_amount decimal(20,10) DEFAULT NULL,
+  -- written by sp_save_bill_lines alone (the client's account has no right to it): 1 on the lines
+  -- it inserts, flipped by every update it makes; the row triggers leave such a row to it
+  set_based tinyint(1) NOT NULL DEFAULT 0,
   PRIMARY KEY (id),
   KEY idx_detail_guid (guid),
   KEY idx_detail_goods (goods_id, guid),
@@ -760,22 +763,25 @@ END$$
 
 -- A line's create_date is its document's date (the first header of its guid): lines of a goods
 -- in a period are found by the index on goods and date.
--- The line triggers leave lines written by sp_save_bill_lines to it: inside a set-based statement
--- of this connection, which holds a row of tb_stock_setwise.
+-- The line triggers leave the lines sp_save_bill_lines writes to it. Its inserts carry set_based 1,
+-- which no insert of the client's account can name. Its updates change set_based inside its mark in
+-- tb_stock_setwise: an insert's ON DUPLICATE KEY UPDATE can change set_based without the right to
+-- it, so an update needs both; the look-up is made only for a row whose set_based changed.
 CREATE TRIGGER tr_detail_bi BEFORE INSERT ON tb_in_out_detail FOR EACH ROW
-  IF NOT EXISTS (SELECT 1 FROM tb_stock_setwise WHERE connection_id = CONNECTION_ID()) THEN
+  IF NEW.set_based = 0 THEN
     SET NEW.create_date = (SELECT h.create_date FROM tb_in_out_main h WHERE h.guid = NEW.guid ORDER BY h.id LIMIT 1);
   END IF$$
 
 CREATE TRIGGER tr_detail_ai AFTER INSERT ON tb_in_out_detail FOR EACH ROW
-  IF NOT EXISTS (SELECT 1 FROM tb_stock_setwise WHERE connection_id = CONNECTION_ID()) THEN
+  IF NEW.set_based = 0 THEN
     CALL sp_stock_headers(1, NEW.guid, NEW.goods_id, NEW.quantity, NEW.amount);
   END IF$$
 
 CREATE TRIGGER tr_detail_bu BEFORE UPDATE ON tb_in_out_detail FOR EACH ROW
 BEGIN
   IF (NOT (NEW.guid <=> OLD.guid) OR NOT (NEW.create_date <=> OLD.create_date))
-     AND NOT EXISTS (SELECT 1 FROM tb_stock_setwise WHERE connection_id = CONNECTION_ID()) THEN
+     AND (NEW.set_based = OLD.set_based
+          OR NOT EXISTS (SELECT 1 FROM tb_stock_setwise WHERE connection_id = CONNECTION_ID())) THEN
     SET NEW.create_date = (SELECT h.create_date FROM tb_in_out_main h WHERE h.guid = NEW.guid ORDER BY h.id LIMIT 1);
   END IF;
 END$$
@@ -783,7 +789,9 @@ END$$
 CREATE TRIGGER tr_detail_au AFTER UPDATE ON tb_in_out_detail FOR EACH ROW
 BEGIN
   IF NOT (NEW.guid <=> OLD.guid AND NEW.goods_id <=> OLD.goods_id AND NEW.quantity <=> OLD.quantity
-          AND NEW.amount <=> OLD.amount) AND NOT EXISTS (SELECT 1 FROM tb_stock_setwise WHERE connection_id = CONNECTION_ID()) THEN
+          AND NEW.amount <=> OLD.amount)
+     AND (NEW.set_based = OLD.set_based
+          OR NOT EXISTS (SELECT 1 FROM tb_stock_setwise WHERE connection_id = CONNECTION_ID())) THEN
     CALL sp_stock_headers(-1, OLD.guid, OLD.goods_id, OLD.quantity, OLD.amount);
     CALL sp_stock_headers(1, NEW.guid, NEW.goods_id, NEW.quantity, NEW.amount);
   END IF;
@@ -1118,17 +1126,23 @@ CREATE PROCEDURE sp_stock_save_lines(IN p_guid VARCHAR(50), OUT p_first BIGINT)
 BEGIN
   DECLARE v_new INT;
   DECLARE v_old INT;
+  DECLARE v_gone INT;
   DECLARE v_bad INT;
   DECLARE v_heads INT;
   DECLARE v_first BIGINT;
   DECLARE v_h DATE;
   DECLARE v_last DATE;
   DECLARE v_span INT;
+  DECLARE v_one_day BOOL;
+  DECLARE v_guids INT;
+  DECLARE v_guid VARCHAR(50);
+  DECLARE v_date DATETIME;
 
-  SELECT IFNULL(SUM(op = 'I'), 0), IFNULL(SUM(op IN ('U', 'D')), 0),
+  SELECT IFNULL(SUM(op = 'I'), 0), IFNULL(SUM(op IN ('U', 'D')), 0), IFNULL(SUM(op = 'D'), 0),
          IFNULL(SUM(op IS NULL OR op NOT IN ('I', 'U', 'D') OR IFNULL(guid, p_guid) IS NULL
-                    OR (op IN ('U', 'D') AND id IS NULL)), 0)
-    INTO v_new, v_old, v_bad FROM tmp_bill_lines;
+                    OR (op IN ('U', 'D') AND id IS NULL)), 0),
+         COUNT(DISTINCT IFNULL(guid, p_guid)), MIN(IFNULL(guid, p_guid))
+    INTO v_new, v_old, v_gone, v_bad, v_guids, v_guid FROM tmp_bill_lines;
   IF v_bad = 0 AND v_old > 0 THEN
     SET v_bad = (SELECT COUNT(*) FROM tmp_bill_lines s LEFT JOIN tb_in_out_detail d ON d.id = s.id AND d.guid = IFNULL(s.guid, p_guid)
                   WHERE s.op IN ('U', 'D') AND d.id IS NULL)
@@ -1149,36 +1163,50 @@ BEGIN
     dir int(11) NOT NULL, guid varchar(50) NOT NULL, goods_id int(11), quantity decimal(20,10), amount decimal(20,10)
   ) ENGINE=MEMORY;
 
-  INSERT INTO tb_stock_setwise (connection_id) VALUES (CONNECTION_ID());
-
-  -- what the stored lines changed moved, then the changes, one statement each
+  -- what the stored lines changed moved, then the changes, one statement each, inside this
+  -- connection's row of tb_stock_setwise, which the update and delete triggers look for
   IF v_old > 0 THEN
     INSERT INTO tmp_stock_lines (dir, guid, goods_id, quantity, amount)
     SELECT -1, d.guid, d.goods_id, d.quantity, d.amount
       FROM tmp_bill_lines s STRAIGHT_JOIN tb_in_out_detail d ON d.id = s.id
      WHERE s.op IN ('U', 'D') FOR UPDATE;
-    DELETE d FROM tmp_bill_lines s STRAIGHT_JOIN tb_in_out_detail d ON d.id = s.id WHERE s.op = 'D';
+    INSERT INTO tb_stock_setwise (connection_id) VALUES (CONNECTION_ID());
+    IF v_gone > 0 THEN
+      DELETE d FROM tmp_bill_lines s STRAIGHT_JOIN tb_in_out_detail d ON d.id = s.id WHERE s.op = 'D';
+    END IF;
     UPDATE tmp_bill_lines s STRAIGHT_JOIN tb_in_out_detail d ON d.id = s.id
        SET d.crater_id = s.crater_id, d.is_stop = s.is_stop, d.main_id = s.main_id, d.goods_id = s.goods_id,
            d.postion_id = s.postion_id, d.memo = s.memo, d.quantity = s.quantity, d.price = s.price, d.amount = s.amount,
            d.in_reason = s.in_reason, d.out_reason = s.out_reason, d.page_quantity = s.page_quantity,
-           d.page_amount = s.page_amount, d.real_quantity = s.real_quantity, d.real_amount = s.real_amount
+           d.page_amount = s.page_amount, d.real_quantity = s.real_quantity, d.real_amount = s.real_amount,
+           d.set_based = 1 - d.set_based
      WHERE s.op = 'U';
+    DELETE FROM tb_stock_setwise WHERE connection_id = CONNECTION_ID();
   END IF;
   -- new lines in the order of their documents and seq, so that their ids rise in that order
-  IF v_new > 0 THEN
+  IF v_new > 0 AND v_guids = 1 THEN
+    -- one document: its date read once, the lines in the order staged
+    SET v_date = (SELECT create_date FROM tb_in_out_main WHERE guid = v_guid);
     INSERT INTO tb_in_out_detail (create_date, crater_id, is_stop, main_id, goods_id, postion_id, memo, guid, quantity,
-                                  price, amount, in_reason, out_reason, page_quantity, page_amount, real_quantity, real_amount)
+                                  price, amount, in_reason, out_reason, page_quantity, page_amount, real_quantity,
+                                  real_amount, set_based)
+    SELECT v_date, s.crater_id, s.is_stop, s.main_id, s.goods_id, s.postion_id, s.memo, v_guid, s.quantity, s.price,
+           s.amount, s.in_reason, s.out_reason, s.page_quantity, s.page_amount, s.real_quantity, s.real_amount, 1
+      FROM tmp_bill_lines s WHERE s.op = 'I' ORDER BY s.seq;
+    SET v_first = LAST_INSERT_ID();
+  ELSEIF v_new > 0 THEN
+    INSERT INTO tb_in_out_detail (create_date, crater_id, is_stop, main_id, goods_id, postion_id, memo, guid, quantity,
+                                  price, amount, in_reason, out_reason, page_quantity, page_amount, real_quantity,
+                                  real_amount, set_based)
     SELECT (SELECT h.create_date FROM tb_in_out_main h WHERE h.guid = IFNULL(s.guid, p_guid) ORDER BY h.id LIMIT 1),
            s.crater_id, s.is_stop, s.main_id, s.goods_id, s.postion_id, s.memo, IFNULL(s.guid, p_guid), s.quantity,
-           s.price, s.amount, s.in_reason, s.out_reason, s.page_quantity, s.page_amount, s.real_quantity, s.real_amount
+           s.price, s.amount, s.in_reason, s.out_reason, s.page_quantity, s.page_amount, s.real_quantity, s.real_amount, 1
       FROM tmp_bill_lines s WHERE s.op = 'I' ORDER BY IFNULL(s.guid, p_guid), s.seq;
     SET v_first = LAST_INSERT_ID();
   END IF;
   -- what the lines move now: their staged values, converted to the lines' columns as they were stored
   INSERT INTO tmp_stock_lines (dir, guid, goods_id, quantity, amount)
   SELECT 1, IFNULL(guid, p_guid), goods_id, quantity, amount FROM tmp_bill_lines WHERE op IN ('I', 'U');
-  DELETE FROM tb_stock_setwise WHERE connection_id = CONNECTION_ID();
 
   -- what they move per warehouse, goods and day, under every header of their guid, as sp_stock_line
   CREATE TEMPORARY TABLE tmp_stock_delta (
@@ -1231,6 +1259,9 @@ BEGIN
     END IF;
   END IF;
   SELECT month INTO v_h FROM tb_stock_horizon WHERE id = 1 LOCK IN SHARE MODE;
+  -- all on one day (a document saved without a change of its date): one delta row per warehouse
+  -- and goods, which moves its rows without grouping
+  SET v_one_day = (SELECT COUNT(DISTINCT day) FROM tmp_stock_delta) = 1;
 
   BEGIN
     DECLARE v_errno INT;
@@ -1242,6 +1273,20 @@ BEGIN
       END IF;
       RESIGNAL;
     END;
+    IF v_one_day THEN
+      -- the rows there moved in place, the missing ones added
+      UPDATE tmp_stock_delta t STRAIGHT_JOIN tb_stock_balance b ON b.store_id = t.store_id AND b.goods_id = t.goods_id
+         SET b.in_quantity = b.in_quantity + t.iq, b.in_amount = b.in_amount + t.ia, b.out_quantity = b.out_quantity + t.oq,
+             b.out_amount = b.out_amount + t.oa, b.borrow_quantity = b.borrow_quantity + t.bq,
+             b.borrow_amount = b.borrow_amount + t.ba, b.lend_quantity = b.lend_quantity + t.lq,
+             b.lend_amount = b.lend_amount + t.la, b.quantities = b.quantities + t.qs, b.amounts = b.amounts + t.a_s,
+             b.moves = b.moves + t.moves;
+      INSERT INTO tb_stock_balance (store_id, goods_id, in_quantity, in_amount, out_quantity, out_amount, borrow_quantity,
+                                    borrow_amount, lend_quantity, lend_amount, quantities, amounts, moves)
+      SELECT t.store_id, t.goods_id, t.iq, t.ia, t.oq, t.oa, t.bq, t.ba, t.lq, t.la, t.qs, t.a_s, t.moves
+        FROM tmp_stock_delta t
+       WHERE NOT EXISTS (SELECT 1 FROM tb_stock_balance b WHERE b.store_id = t.store_id AND b.goods_id = t.goods_id);
+    ELSE
     INSERT INTO tb_stock_balance (store_id, goods_id, in_quantity, in_amount, out_quantity, out_amount, borrow_quantity,
                                   borrow_amount, lend_quantity, lend_amount, quantities, amounts, moves)
     SELECT store_id, goods_id, SUM(iq), SUM(ia), SUM(oq), SUM(oa), SUM(bq), SUM(ba), SUM(lq), SUM(la), SUM(qs), SUM(a_s),
@@ -1254,6 +1299,7 @@ BEGIN
                             lend_quantity = lend_quantity + VALUES(lend_quantity), lend_amount = lend_amount + VALUES(lend_amount),
                             quantities = quantities + VALUES(quantities), amounts = amounts + VALUES(amounts),
                             moves = tb_stock_balance.moves + VALUES(moves);
+    END IF;
   END;
   INSERT INTO tb_stock_day (day, store_id, goods_id, in_quantity, in_amount, out_quantity, out_amount, moves)
   SELECT day, store_id, goods_id, iq, ia, oq, oa, moves FROM tmp_stock_delta
@@ -1263,7 +1309,15 @@ BEGIN
   -- every month row from the month after each day to the horizon
   SET v_span = (SELECT MAX(PERIOD_DIFF(DATE_FORMAT(v_h, '%Y%m'), DATE_FORMAT(day + INTERVAL 1 MONTH, '%Y%m')))
                   FROM tmp_stock_delta WHERE day < '9999-12-01');
-  IF v_h IS NOT NULL AND v_span >= 0 THEN
+  IF v_h IS NOT NULL AND v_span >= 0 AND v_one_day THEN
+    INSERT INTO tb_stock_month (month, store_id, goods_id, in_quantity, in_amount, out_quantity, out_amount, moves)
+    SELECT DATE_FORMAT(t.day, '%Y-%m-01') + INTERVAL 1 + s.seq MONTH, t.store_id, t.goods_id, t.iq, t.ia, t.oq, t.oa, t.moves
+      FROM tmp_stock_delta t JOIN seq_0_to_119999 s ON s.seq <= v_span
+     WHERE t.day < '9999-12-01'
+    ON DUPLICATE KEY UPDATE in_quantity = in_quantity + VALUES(in_quantity), in_amount = in_amount + VALUES(in_amount),
+                            out_quantity = out_quantity + VALUES(out_quantity), out_amount = out_amount + VALUES(out_amount),
+                            moves = tb_stock_month.moves + VALUES(moves);
+  ELSEIF v_h IS NOT NULL AND v_span >= 0 THEN
     INSERT INTO tb_stock_month (month, store_id, goods_id, in_quantity, in_amount, out_quantity, out_amount, moves)
     SELECT DATE_FORMAT(t.day, '%Y-%m-01') + INTERVAL 1 + s.seq MONTH AS m, t.store_id, t.goods_id,
            SUM(t.iq), SUM(t.ia), SUM(t.oq), SUM(t.oa), SUM(t.moves)

@@ -56,6 +56,17 @@ std::pair<double, double> alternatingMedians(int runs, const std::function<void(
     return {median(a), median(b)};
 }
 
+std::pair<double, double> alternatingTimed(int runs, const std::function<double(int)> &first,
+                                           const std::function<double(int)> &second)
+{
+    std::vector<double> a, b;
+    for (int i = 0; i < runs; ++i) {
+        a.push_back(first(i));
+        b.push_back(second(i));
+    }
+    return {median(a), median(b)};
+}
+
 void print(const char *what, double ms)
 {
     std::printf("%-64s %11.3f ms\n", what, ms);

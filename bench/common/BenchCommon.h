@@ -26,6 +26,9 @@ double medianOf(int runs, const std::function<void(int)> &f);
 // (a figure and its floor).
 std::pair<double, double> alternatingMedians(int runs, const std::function<void(int)> &first,
                                              const std::function<void(int)> &second);
+// The same for paths that time themselves (what they return), leaving out what they do after.
+std::pair<double, double> alternatingTimed(int runs, const std::function<double(int)> &first,
+                                           const std::function<double(int)> &second);
 
 // One line of the report: a figure, or a figure against its floor with the ratio and the target.
 void print(const char *what, double ms);

@@ -74,25 +74,25 @@ double Posting::run(const PostedLines &p, int way, bool commit)
     const QString straight =
         QStringLiteral("insert into tb_in_out_detail%1 (guid, %2%3) values ").arg(suffix, columns, reason)
         + rows.join(QLatin1Char(','));
+    // staged in one statement and saved in one call: one document by the guid of the call, many
+    // (the bulk path) by the guid of each staged line
+    const bool many = p.documents > 1;
+    QStringList staged;
+    for (int d = 0; d < p.documents; ++d)
+        for (int g = 0; g < p.lines; ++g)
+            staged << (many ? QStringLiteral("('I','%1',%2)").arg(guids[d], values(p, p.firstGoods + d * p.lines + g))
+                            : QStringLiteral("('I',%1)").arg(values(p, p.firstGoods + d * p.lines + g)));
+    const QString stage = QStringLiteral("insert into tmp_bill_lines (op, %1%2%3) values ")
+                              .arg(many ? QStringLiteral("guid, ") : QString(), columns, reason)
+                          + staged.join(QLatin1Char(','));
     const double ms = elapsedMs([&] {
         m_c.startTransaction();
         m_c.exec(header);
         if (way != SetBased) {
             m_c.exec(straight);
         } else {
-            // staged in one statement and saved in one call: one document by the guid of the call,
-            // many (the bulk path) by the guid of each staged line
-            const bool many = p.documents > 1;
-            QStringList staged;
-            for (int d = 0; d < p.documents; ++d)
-                for (int g = 0; g < p.lines; ++g)
-                    staged << (many ? QStringLiteral("('I','%1',%2)")
-                                          .arg(guids[d], values(p, p.firstGoods + d * p.lines + g))
-                                    : QStringLiteral("('I',%1)").arg(values(p, p.firstGoods + d * p.lines + g)));
             m_c.exec(QStringLiteral("call sp_bill_lines_begin()"));
-            m_c.exec(QStringLiteral("insert into tmp_bill_lines (op, %1%2%3) values ")
-                         .arg(many ? QStringLiteral("guid, ") : QString(), columns, reason)
-                     + staged.join(QLatin1Char(',')));
+            m_c.exec(stage);
             m_c.query(QStringLiteral("call sp_save_bill_lines(?)"), {many ? QVariant() : QVariant(guids[0])});
         }
         if (commit)

@@ -40,18 +40,18 @@ int main(int argc, char **argv)
             const auto receipt = [&](int) {
                 return PostedLines{0, BillSave::kStore, 1 + (goods += 100) % 9800, 100, 1};
             };
-            const auto [rowWise, rowFloor] = alternatingMedians(
-                7, [&](int i) { posting.throughTriggers(receipt(i)); }, [&](int i) { posting.floor(receipt(i)); });
+            const auto [rowWise, rowFloor] = alternatingTimed(
+                7, [&](int i) { return posting.throughTriggers(receipt(i)); }, [&](int i) { return posting.floor(receipt(i)); });
             printAgainst("100-line receipt in one transaction, row triggers", rowWise, rowFloor, "-");
-            const auto [setWise, setFloor] = alternatingMedians(
-                7, [&](int i) { posting.setBased(receipt(i)); }, [&](int i) { posting.floor(receipt(i)); });
+            const auto [setWise, setFloor] = alternatingTimed(
+                7, [&](int i) { return posting.setBased(receipt(i)); }, [&](int i) { return posting.floor(receipt(i)); });
             printAgainst("100-line receipt in one transaction, saved set-based", setWise, setFloor, "<= 2.5x");
             const auto bulk = [&](int) { return PostedLines{0, BillSave::kStore, 1 + (goods += 2500) % 7000, 5, 500}; };
-            const auto [bulkRows, bulkRowFloor] = alternatingMedians(
-                3, [&](int i) { posting.throughTriggers(bulk(i)); }, [&](int i) { posting.floor(bulk(i)); });
+            const auto [bulkRows, bulkRowFloor] = alternatingTimed(
+                3, [&](int i) { return posting.throughTriggers(bulk(i)); }, [&](int i) { return posting.floor(bulk(i)); });
             printAgainst("500 documents, 2,500 lines in one statement, row triggers", bulkRows, bulkRowFloor, "-");
-            const auto [bulkSet, bulkSetFloor] = alternatingMedians(
-                3, [&](int i) { posting.setBased(bulk(i)); }, [&](int i) { posting.floor(bulk(i)); });
+            const auto [bulkSet, bulkSetFloor] = alternatingTimed(
+                3, [&](int i) { return posting.setBased(bulk(i)); }, [&](int i) { return posting.floor(bulk(i)); });
             printAgainst("500 documents, 2,500 lines, saved set-based in one call", bulkSet, bulkSetFloor, "<= 3x");
             std::printf("  lines/s: row triggers %.0f, set-based %.0f, floor %.0f\n", 2500 / bulkRows * 1000,
                         2500 / bulkSet * 1000, 2500 / bulkSetFloor * 1000);

@@ -320,6 +320,18 @@ private slots:
                                           "select 2, guid, 6, 60 from tb_in_out_main where sign=1"),
                            QStringLiteral("update tb_in_out_detail set quantity=8 where id={0}"),
                            QStringLiteral("delete from tb_in_out_detail where id={11}")};
+        QTest::newRow("lines changed by an insert's duplicate-key clause that changes set_based")
+            << QStringList{QStringLiteral("call sp_bill_lines_begin()"),
+                           QStringLiteral("insert into tmp_bill_lines (op, goods_id, quantity, amount) values "
+                                          "('I', 2, 4, 40)"),
+                           QStringLiteral("call sp_save_bill_lines((select guid from tb_in_out_main where sign=11 order by id limit 1))"),
+                           QStringLiteral("insert into tb_in_out_detail (id, guid, goods_id, quantity, amount) "
+                                          "select x.id, x.guid, 3, 1, 1 from (select id, guid from tb_in_out_detail where id={0} or set_based=1) x "
+                                          "on duplicate key update quantity=9, amount=90, set_based=1-set_based"),
+                           QStringLiteral("insert into tb_in_out_detail (id, guid, goods_id, quantity, amount) "
+                                          "values ({11}, 'x', 3, 1, 1) on duplicate key update "
+                                          "guid=(select guid from tb_in_out_main where sign=0 limit 1), "
+                                          "set_based=1-set_based")};
         QTest::newRow("deletes after a session sets the former clearing's flag")
             << QStringList{QStringLiteral("set @stock_untracked = 1"),
                            QStringLiteral("delete from tb_in_out_main where sign=11"),

@@ -78,6 +78,12 @@ check refused "INSERT INTO tb_stock_setwise VALUES (CONNECTION_ID())"
 check refused "INSERT INTO tb_clear_progress VALUES (CONNECTION_ID(), 0, 0, 0)"
 # the clearing window reads the progress of its clearing, uncommitted
 check allowed "SET TRANSACTION ISOLATION LEVEL READ UNCOMMITTED; SELECT step, done, total FROM tb_clear_progress"
+# the mark of the lines sp_save_bill_lines writes, which their row triggers leave to it
+check refused "INSERT INTO tb_in_out_detail (guid, goods_id, quantity, set_based) VALUES ('G1', 5, 1, 1)"
+check refused "INSERT INTO tb_in_out_detail VALUES (NULL, NULL, NULL, 0, NULL, 5, NULL, NULL, 'G1', 1, 1, 1,
+  NULL, NULL, NULL, NULL, NULL, NULL, 1)"
+check refused "UPDATE tb_in_out_detail SET set_based = 1 - set_based WHERE 1 = 0"
+check refused "UPDATE tb_in_out_detail d JOIN tb_in_out_main h ON h.guid = d.guid SET d.set_based = 1 WHERE 1 = 0"
 check refused "UPDATE tb_user_log SET module = module WHERE 1 = 0"
 check refused "DELETE FROM tb_user_log WHERE 1 = 0"
 check refused "UPDATE tb_bill_no SET bill_no = bill_no WHERE 1 = 0"
