@@ -10,40 +10,6 @@
 
 TfrmDM *frmDM = nullptr;
 
-namespace {
-
-const char *const kTempStoreGoods =
-    "CREATE TEMPORARY TABLE `temp_store_goods` (\n"
-    "  `id` int(11) NOT NULL AUTO_INCREMENT,\n"
-    "  `goods_id` int(11) DEFAULT NULL,\n"
-    "  `store_id` int(11) DEFAULT NULL,\n"
-    "  `quantity` decimal(20,10) DEFAULT NULL,\n"
-    "  `amount` decimal(20,10) DEFAULT NULL,\n"
-    "  PRIMARY KEY (`id`)\n"
-    ") ENGINE=InnoDB AUTO_INCREMENT=103 DEFAULT CHARSET=utf8";
-
-QString tempStoreHz(const char *name)
-{
-    return QStringLiteral(
-               "CREATE TEMPORARY TABLE `%1` (\n"
-               "  `id` int(11) NOT NULL AUTO_INCREMENT,\n"
-               "  `goods_id` int(11) DEFAULT NULL,\n"
-               "  `store_id` int(11) DEFAULT NULL,\n"
-               "  `start_quantity` decimal(20,10) DEFAULT NULL,\n"
-               "  `start_amount` decimal(20,10) DEFAULT NULL,\n"
-               "  `in_quantity` decimal(20,10) DEFAULT NULL,\n"
-               "  `in_amount` decimal(20,10) DEFAULT NULL,\n"
-               "  `out_quantity` decimal(20,10) DEFAULT NULL,\n"
-               "  `end_quantity` decimal(20,10) DEFAULT NULL,\n"
-               "  `end_amount` decimal(20,10) DEFAULT NULL,\n"
-               "  `out_amount` decimal(20,10) DEFAULT NULL,\n"
-               "  `sign` int(11) DEFAULT NULL,\n"
-               "  PRIMARY KEY (`id`)\n"
-               ") ENGINE=InnoDB AUTO_INCREMENT=703 DEFAULT CHARSET=utf8")
-        .arg(QLatin1String(name));
-}
-
-}  // namespace
 
 TfrmDM::TfrmDM(QObject *parent) : TfrmDM(InstallSettings::load(), parent) {}
 
@@ -147,9 +113,8 @@ void TfrmDM::getCompanyInfo()
 
 void TfrmDM::initStoreGoods()
 {
-    FDCommand1.execute(QString::fromLatin1(kTempStoreGoods));
-    FDCommand1.execute(tempStoreHz("temp_store_hz"));
-    FDCommand1.execute(tempStoreHz("temp_store_hz2"));
+    // made by the server with its own rights: the client's account makes no temporary table
+    FDCommand1.execute(QStringLiteral("call sp_init_temp_tables()"));
 }
 
 void TfrmDM::Timer1Timer()

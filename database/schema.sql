@@ -1073,6 +1073,39 @@ BEGIN
                              IFNULL(p_user_log, 0));
 END$$
 
+-- The client's result tables, made on its connection at every new session: temp_store_goods for
+-- the stock of the document lines and the two of the summary. Made here, with the rights of the
+-- account that loaded the schema, so that the client's account needs no right to make temporary
+-- tables (one of its own would hide a table of this schema from the triggers and procedures).
+CREATE PROCEDURE sp_init_temp_tables()
+BEGIN
+  CREATE TEMPORARY TABLE temp_store_goods (
+    id int(11) NOT NULL AUTO_INCREMENT,
+    goods_id int(11) DEFAULT NULL,
+    store_id int(11) DEFAULT NULL,
+    quantity decimal(20,10) DEFAULT NULL,
+    amount decimal(20,10) DEFAULT NULL,
+    PRIMARY KEY (id)
+  ) ENGINE=InnoDB AUTO_INCREMENT=103 DEFAULT CHARSET=utf8;
+  CREATE TEMPORARY TABLE temp_store_hz (
+    id int(11) NOT NULL AUTO_INCREMENT,
+    goods_id int(11) DEFAULT NULL,
+    store_id int(11) DEFAULT NULL,
+    start_quantity decimal(20,10) DEFAULT NULL,
+    start_amount decimal(20,10) DEFAULT NULL,
+    in_quantity decimal(20,10) DEFAULT NULL,
+    in_amount decimal(20,10) DEFAULT NULL,
+    out_quantity decimal(20,10) DEFAULT NULL,
+    end_quantity decimal(20,10) DEFAULT NULL,
+    end_amount decimal(20,10) DEFAULT NULL,
+    out_amount decimal(20,10) DEFAULT NULL,
+    sign int(11) DEFAULT NULL,
+    PRIMARY KEY (id)
+  ) ENGINE=InnoDB AUTO_INCREMENT=703 DEFAULT CHARSET=utf8;
+  CREATE TEMPORARY TABLE temp_store_hz2 LIKE temp_store_hz;
+  ALTER TABLE temp_store_hz2 AUTO_INCREMENT = 703;
+END$$
+
 -- ---------------------------------------------------------------- saving documents' lines set-based
 -- The client stages the changes of documents' lines in its own tmp_bill_lines (made empty by
 -- sp_bill_lines_begin: op 'I' a new line, 'U' a stored line's new values by id, 'D' a stored line

@@ -102,7 +102,11 @@ check allowed "SELECT COUNT(*) FROM update_list"
 check allowed "SELECT COUNT(*) FROM v_in_out_detail"
 check allowed "UPDATE tb_goods SET goods_name = goods_name WHERE 1 = 0"
 check allowed "DELETE FROM tb_in_out_detail WHERE 1 = 0"
-check allowed "CREATE TEMPORARY TABLE t (x INT); INSERT INTO t VALUES (1); UPDATE t SET x = 2; DROP TEMPORARY TABLE t"
+# a temporary table of its own would hide a table of the schema from the triggers and procedures
+check refused "CREATE TEMPORARY TABLE tb_stock_balance (store_id INT, goods_id INT)"
+check refused "CREATE TEMPORARY TABLE tb_stock_setwise (connection_id BIGINT UNSIGNED PRIMARY KEY)"
+# the result tables the server makes on the client's connection are the client's to use
+check allowed "CALL sp_init_temp_tables(); INSERT INTO temp_store_goods (goods_id) VALUES (1); UPDATE temp_store_goods SET store_id = 2; SELECT COUNT(*) FROM temp_store_hz2; DROP TEMPORARY TABLE temp_store_goods"
 check allowed "CALL sp_store_goods(NULL, NULL, NULL)"
 check refused "INSERT INTO update_list SELECT * FROM update_list WHERE 1 = 0"
 check refused "UPDATE update_list SET id = id WHERE 1 = 0"
