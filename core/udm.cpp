@@ -10,7 +10,6 @@
 
 TfrmDM *frmDM = nullptr;
 
-
 TfrmDM::TfrmDM(QObject *parent) : TfrmDM(InstallSettings::load(), parent) {}
 
 TfrmDM::TfrmDM(const InstallSettings &settings, QObject *parent)
@@ -27,6 +26,7 @@ TfrmDM::TfrmDM(const InstallSettings &settings, QObject *parent)
     if (!frmDM)
         frmDM = this;
     FDConnection1.setReconnectHandler([this]() { reconnected(); });
+    FDConnection1.setRepairHandler([this]() { FDConnection1.exec(QStringLiteral("call sp_reopen_tables()")); });
     FDConnection1.setLostHandler([this](const db::Error &e) { connectionLost(e); });
     Timer1.setInterval(60000);
     connect(&Timer1, &QTimer::timeout, this, &TfrmDM::Timer1Timer);

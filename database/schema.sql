@@ -1073,6 +1073,17 @@ BEGIN
                              IFNULL(p_user_log, 0));
 END$$
 
+-- A Galera node that aborts a statement while it reads a trigger can keep that trigger's table
+-- unreadable for the later statements of every session ("has an error in its body"): the client
+-- has the tables of the triggers opened anew on its node, outside any transaction.
+CREATE PROCEDURE sp_reopen_tables()
+BEGIN
+  DECLARE v_wait BIGINT UNSIGNED DEFAULT @@SESSION.lock_wait_timeout;
+  SET SESSION lock_wait_timeout = 10;
+  FLUSH LOCAL TABLES tb_in_out_main, tb_in_out_detail, tb_store_begin;
+  SET SESSION lock_wait_timeout = v_wait;
+END$$
+
 -- The client's result tables, made on its connection at every new session: temp_store_goods for
 -- the stock of the document lines and the two of the summary. Made here, with the rights of the
 -- account that loaded the schema, so that the client's account needs no right to make temporary

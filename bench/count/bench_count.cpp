@@ -159,9 +159,10 @@ int main(int argc, char **argv)
         Posting posting(*c);
         const PostedLines count{20, kStore, 1, kGoods, 1};
         const auto [rowWise, rowFloor] = alternatingTimed(
-                3, [&](int) { return posting.throughTriggers(count, false); }, [&](int) { return posting.floor(count, false); });
+            3, [&](int) { return posting.throughTriggers(count, false); },
+            [&](int) { return posting.floor(count, false); });
         const auto [setWise, setFloor] = alternatingTimed(
-                3, [&](int) { return posting.setBased(count, false); }, [&](int) { return posting.floor(count, false); });
+            3, [&](int) { return posting.setBased(count, false); }, [&](int) { return posting.floor(count, false); });
 
         printAgainst("entry of 5,000 goods by barcode (look-up, book stock each)", entry, entryReads, "-");
         std::printf(

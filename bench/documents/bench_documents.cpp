@@ -41,14 +41,17 @@ int main(int argc, char **argv)
                 return PostedLines{0, BillSave::kStore, 1 + (goods += 100) % 9800, 100, 1};
             };
             const auto [rowWise, rowFloor] = alternatingTimed(
-                7, [&](int i) { return posting.throughTriggers(receipt(i)); }, [&](int i) { return posting.floor(receipt(i)); });
+                7, [&](int i) { return posting.throughTriggers(receipt(i)); },
+                [&](int i) { return posting.floor(receipt(i)); });
             printAgainst("100-line receipt in one transaction, row triggers", rowWise, rowFloor, "-");
             const auto [setWise, setFloor] = alternatingTimed(
-                7, [&](int i) { return posting.setBased(receipt(i)); }, [&](int i) { return posting.floor(receipt(i)); });
+                7, [&](int i) { return posting.setBased(receipt(i)); },
+                [&](int i) { return posting.floor(receipt(i)); });
             printAgainst("100-line receipt in one transaction, saved set-based", setWise, setFloor, "<= 2.5x");
             const auto bulk = [&](int) { return PostedLines{0, BillSave::kStore, 1 + (goods += 2500) % 7000, 5, 500}; };
             const auto [bulkRows, bulkRowFloor] = alternatingTimed(
-                3, [&](int i) { return posting.throughTriggers(bulk(i)); }, [&](int i) { return posting.floor(bulk(i)); });
+                3, [&](int i) { return posting.throughTriggers(bulk(i)); },
+                [&](int i) { return posting.floor(bulk(i)); });
             printAgainst("500 documents, 2,500 lines in one statement, row triggers", bulkRows, bulkRowFloor, "-");
             const auto [bulkSet, bulkSetFloor] = alternatingTimed(
                 3, [&](int i) { return posting.setBased(bulk(i)); }, [&](int i) { return posting.floor(bulk(i)); });

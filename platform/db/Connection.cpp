@@ -265,6 +265,12 @@ ServerAddress Connection::server() const
 }
 
 namespace {
+bool brokenTrigger(const Error &e)
+{
+    return e.code() == ER_ERROR_IN_TRIGGER_BODY || e.code() == ER_ERROR_IN_UNKNOWN_TRIGGER_BODY
+           || (e.code() == ER_PARSE_ERROR && e.text().startsWith(QLatin1String("Trigger '")));
+}
+
 // A node of a Galera cluster (its replication switched on).
 bool galeraNode(MYSQL *m)
 {
@@ -360,6 +366,7 @@ void Connection::close()
     dropPrepared();
     m_reconnect = false;
     m_renew = false;
+    m_repair = false;
     m_depth = 0;
     m_failed = false;
     m_maxPacket = 0;
@@ -372,8 +379,16 @@ void Connection::raise(const Error &e)
     // a Galera node that aborted a transaction of this session in the middle of a routine can leave
     // the session's routines and statements broken (tables "not found", bodies that "do not parse"):
     // the next statement outside a transaction goes on a new session
-    if (m_galera && (e.code() == 1213 || e.code() == 1710 || e.code() == 1711))
+    if (m_galera && e.code() == ER_LOCK_DEADLOCK)
         m_renew = true;
+    // one aborted while it read a trigger can also keep the trigger's table unreadable on the node for
+    // later statements (told as a syntax error of the trigger): the owner opens its tables anew
+    if (m_galera && brokenTrigger(e)) {
+        m_renew = true;
+        m_repair = true;
+        if (e.code() == ER_PARSE_ERROR)
+            throw Error(e.text(), ER_ERROR_IN_TRIGGER_BODY);
+    }
     if (!e.connectionLost())
         throw e;
     dropLost();
@@ -441,6 +456,15 @@ void Connection::ensureLive()
         m_reconnect = false;
         if (m_onReconnect)
             m_onReconnect();
+    }
+    if (m_repair && m_depth == 0 && m_mysql) {
+        m_repair = false;
+        try {
+            if (m_onRepair)
+                m_onRepair();
+        } catch (const Error &) {
+            // the statement under way meets the table as it is
+        }
     }
     if (!m_mysql)
         throw Error(QStringLiteral("数据库未连接"));

@@ -168,6 +168,9 @@ public:
     // never sent again; the next statement outside a transaction connects again first. After that new
     // connection onReconnect runs (the owner's session set-up) before the statement.
     void setReconnectHandler(std::function<void()> onReconnect) { m_onReconnect = std::move(onReconnect); }
+    // On a Galera node that kept a trigger's table unreadable after aborting a statement of this
+    // session, run before the next statement outside a transaction (the owner opens its tables anew).
+    void setRepairHandler(std::function<void()> onRepair) { m_onRepair = std::move(onRepair); }
     // Called with the error whenever a break is found or connecting again fails.
     void setLostHandler(std::function<void(const Error &)> onLost) { m_onLost = std::move(onLost); }
     const std::function<void(const Error &)> &lostHandler() const { return m_onLost; }
@@ -218,10 +221,12 @@ private:
     bool m_mariadb = false;
     bool m_galera = false;  // a node of a Galera cluster
     bool m_renew = false;   // take a new session at the next statement outside a transaction
+    bool m_repair = false;  // run onRepair at the next statement outside a transaction
     int m_depth = 0;
     bool m_failed = false;     // the open transaction was rolled back or lost
     bool m_reconnect = false;  // lost; connect again at the next statement
     std::function<void()> m_onReconnect;
+    std::function<void()> m_onRepair;
     std::function<void(const Error &)> m_onLost;
 };
 

@@ -6,7 +6,8 @@
 namespace db {
 
 // 1710, 1711: a Galera node whose applier aborts a transaction of ours while one of its triggers is
-// being read answers that the trigger's body does not parse; the schema's own triggers parse.
+// being read answers that the trigger's body does not parse (the connection tells a later such
+// answer, a syntax error of the trigger, as 1710 too); the schema's own triggers parse.
 bool conflict(const Error &e) { return e.code() == 1213 || e.code() == 1205 || e.code() == 1710 || e.code() == 1711; }
 
 namespace {

@@ -47,7 +47,7 @@ void printFailure(const testsupport::ScriptedPrompter &prompter)
     const QString text = prompter.last().text.simplified();
     const bool raced = text.contains(QStringLiteral("已被其他用户删除"))
                        || text.contains(QStringLiteral("已被其他用户修改"));
-    std::printf("%s %s\n", raced ? "refused" : "failed", qPrintable(text));
+    std::printf("%s %s：%s\n", raced ? "refused" : "failed", qPrintable(prompter.last().title), qPrintable(text));
 }
 
 // One of the newest stored receipts, reached with 上一张 from past it; false when there is none.

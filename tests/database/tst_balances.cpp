@@ -324,9 +324,11 @@ private slots:
             << QStringList{QStringLiteral("call sp_bill_lines_begin()"),
                            QStringLiteral("insert into tmp_bill_lines (op, goods_id, quantity, amount) values "
                                           "('I', 2, 4, 40)"),
-                           QStringLiteral("call sp_save_bill_lines((select guid from tb_in_out_main where sign=11 order by id limit 1))"),
+                           QStringLiteral("call sp_save_bill_lines((select guid from tb_in_out_main where sign=11 "
+                                          "order by id limit 1))"),
                            QStringLiteral("insert into tb_in_out_detail (id, guid, goods_id, quantity, amount) "
-                                          "select x.id, x.guid, 3, 1, 1 from (select id, guid from tb_in_out_detail where id={0} or set_based=1) x "
+                                          "select x.id, x.guid, 3, 1, 1 from (select id, guid from tb_in_out_detail "
+                                          "where id={0} or set_based=1) x "
                                           "on duplicate key update quantity=9, amount=90, set_based=1-set_based"),
                            QStringLiteral("insert into tb_in_out_detail (id, guid, goods_id, quantity, amount) "
                                           "values ({11}, 'x', 3, 1, 1) on duplicate key update "
