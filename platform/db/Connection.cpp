@@ -268,7 +268,7 @@ namespace {
 bool brokenTrigger(const Error &e)
 {
     return e.code() == ER_ERROR_IN_TRIGGER_BODY || e.code() == ER_ERROR_IN_UNKNOWN_TRIGGER_BODY
-           || (e.code() == ER_PARSE_ERROR && e.text().startsWith(QLatin1String("Trigger '")));
+           || (e.code() == ER_PARSE_ERROR && e.text().contains(QLatin1String("has an error in its body")));
 }
 
 // A node of a Galera cluster (its replication switched on).
