@@ -45,17 +45,6 @@ double medianOf(int runs, const std::function<void(int)> &f)
     return median(times);
 }
 
-std::pair<double, double> alternatingMedians(int runs, const std::function<void(int)> &first,
-                                             const std::function<void(int)> &second)
-{
-    std::vector<double> a, b;
-    for (int i = 0; i < runs; ++i) {
-        a.push_back(elapsedMs([&] { first(i); }));
-        b.push_back(elapsedMs([&] { second(i); }));
-    }
-    return {median(a), median(b)};
-}
-
 std::pair<double, double> alternatingTimed(int runs, const std::function<double(int)> &first,
                                            const std::function<double(int)> &second)
 {
@@ -65,6 +54,14 @@ std::pair<double, double> alternatingTimed(int runs, const std::function<double(
         b.push_back(second(i));
     }
     return {median(a), median(b)};
+}
+
+std::pair<double, double> alternatingMedians(int runs, const std::function<void(int)> &first,
+                                             const std::function<void(int)> &second)
+{
+    return alternatingTimed(
+        runs, [&](int i) { return elapsedMs([&] { first(i); }); },
+        [&](int i) { return elapsedMs([&] { second(i); }); });
 }
 
 void print(const char *what, double ms)
