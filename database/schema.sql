@@ -361,8 +361,8 @@ CREATE TABLE tb_store_begin (
 -- moves counts the contributions of a row, which goes when it reaches 0.
 
 -- per warehouse and goods: opening stock, every receipt and issue, goods out on loan; the goods
--- key carries the opening stock, which the summaries sum per goods, and the stock key the stock
--- on hand, which the stock list reads
+-- key carries the opening stock, which the summaries sum per goods. No key carries the stock on
+-- hand: every posting moves it, and a key on it would be written again with each.
 CREATE TABLE tb_stock_balance (
   store_id int(11) NOT NULL,
   goods_id int(11) NOT NULL,
@@ -387,8 +387,7 @@ CREATE TABLE tb_stock_balance (
   -- warning lists as under its lower limit) or an amount other than 0
   held tinyint(1) AS (stock_quantity IS NOT NULL OR IFNULL(stock_amount <> 0, 0)) STORED,
   PRIMARY KEY (store_id, goods_id),
-  KEY idx_stock_balance_goods (goods_id, store_id, begin_quantity, begin_amount),
-  KEY idx_stock_balance_stock (store_id, goods_id, stock_quantity, stock_amount, held)
+  KEY idx_stock_balance_goods (goods_id, store_id, begin_quantity, begin_amount)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- receipts and issues of one day per warehouse and goods
@@ -567,12 +566,12 @@ BEGIN
   END IF;
 END$$
 
--- The month tb_stock_month must reach for a posting on p_day: the next month, at most the month
--- after the current one (NULL for a document without a date).
+-- The month tb_stock_month must reach for a posting on p_day: the next month, at most the current
+-- one (NULL for a document without a date). The days of the current month stay in tb_stock_day
+-- alone, so that a posting of this month writes no month row; its first posting rolls the month.
 CREATE FUNCTION fn_stock_target(p_day DATE) RETURNS DATE DETERMINISTIC
   RETURN IF(p_day >= '9999-12-01', NULL,
-            LEAST(DATE_FORMAT(p_day, '%Y-%m-01') + INTERVAL 1 MONTH,
-                  DATE_FORMAT(CURDATE(), '%Y-%m-01') + INTERVAL 1 MONTH))$$
+            LEAST(DATE_FORMAT(p_day, '%Y-%m-01') + INTERVAL 1 MONTH, DATE_FORMAT(CURDATE(), '%Y-%m-01')))$$
 
 -- Adds to one balance row (made when missing). A stock beyond its columns (decimal(20,10), as the
 -- stock list's) refuses the posting in words a clerk reads.
@@ -1130,12 +1129,14 @@ END$$
 CREATE PROCEDURE sp_bill_lines_begin()
 BEGIN
   DECLARE v_missing BOOL DEFAULT FALSE;
-  -- made on the connection at its first use, emptied after
+  DECLARE v_heap BIGINT UNSIGNED DEFAULT @@SESSION.max_heap_table_size;
+  -- made on the connection at its first use, emptied after; in memory, with room for a million lines
   BEGIN
     DECLARE CONTINUE HANDLER FOR SQLSTATE '42S02' SET v_missing = TRUE;
     DELETE FROM tmp_bill_lines;
   END;
   IF v_missing THEN
+  SET SESSION max_heap_table_size = GREATEST(v_heap, 1073741824);
   CREATE TEMPORARY TABLE tmp_bill_lines (
     seq int(11) NOT NULL AUTO_INCREMENT,
     op char(1) NOT NULL,
@@ -1156,9 +1157,156 @@ BEGIN
     page_amount decimal(20,10) DEFAULT NULL,
     real_quantity decimal(20,10) DEFAULT NULL,
     real_amount decimal(20,10) DEFAULT NULL,
-    PRIMARY KEY (seq),
-    KEY (id)
-  ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+    PRIMARY KEY (seq) USING BTREE
+  ) ENGINE=MEMORY DEFAULT CHARSET=utf8mb4;
+  SET SESSION max_heap_table_size = v_heap;
+  END IF;
+END$$
+
+-- New lines of one document (a new document saved, or lines added to a stored one), the common
+-- save: written in the order staged, and what each moves added to its balance, day and (for an
+-- earlier month) month rows line by line, without grouping or work tables (a temporary table made
+-- or dropped has the connection read its routines and triggers again). The lines take the staged
+-- goods and figures cast to their columns' types, and the balances the same casts, whatever the
+-- staged columns are. The receiving side, then the issuing one, each writing only its own columns
+-- (a transfer has both sides; a count receives what a line gains and issues what it loses).
+CREATE PROCEDURE sp_stock_save_new_lines(IN p_guid VARCHAR(50), OUT p_first BIGINT)
+BEGIN
+  DECLARE v_found BOOL DEFAULT FALSE;
+  DECLARE v_sign INT;
+  DECLARE v_in INT;
+  DECLARE v_out INT;
+  DECLARE v_date DATETIME;
+  DECLARE v_day DATE;
+  DECLARE v_h DATE;
+  DECLARE v_next DATE;
+  DECLARE v_target DATE;
+  DECLARE v_rs INT;
+  DECLARE v_is INT;
+  DECLARE v_errno INT;
+  DECLARE EXIT HANDLER FOR SQLEXCEPTION
+  BEGIN
+    GET DIAGNOSTICS CONDITION 1 v_errno = MYSQL_ERRNO;
+    IF v_errno = 1264 THEN
+      RESIGNAL SET MESSAGE_TEXT = '货品库存超出范围：库存数量和金额的整数部分最多10位，请修改后再保存!';
+    END IF;
+    RESIGNAL;
+  END;
+  BEGIN
+    DECLARE CONTINUE HANDLER FOR NOT FOUND SET v_found = FALSE;
+    -- the header locked by its guid key: a change of it waits for these lines, and so does a line
+    -- another session writes to this document
+    SELECT TRUE, sign, in_store_id, out_store_id, create_date INTO v_found, v_sign, v_in, v_out, v_date
+      FROM tb_in_out_main WHERE guid = p_guid FOR UPDATE;
+  END;
+
+  INSERT INTO tb_in_out_detail (create_date, crater_id, is_stop, main_id, goods_id, postion_id, memo, guid, quantity,
+                                price, amount, in_reason, out_reason, page_quantity, page_amount, real_quantity,
+                                real_amount, set_based)
+  SELECT v_date, s.crater_id, s.is_stop, s.main_id, CAST(s.goods_id AS SIGNED), s.postion_id, s.memo, p_guid,
+         CAST(s.quantity AS DECIMAL(20,10)), s.price, CAST(s.amount AS DECIMAL(20,10)), s.in_reason, s.out_reason,
+         s.page_quantity, s.page_amount, s.real_quantity, s.real_amount, 1
+    FROM tmp_bill_lines s WHERE s.op = 'I' ORDER BY s.seq;
+  SET p_first = LAST_INSERT_ID();
+
+  SET v_rs = fn_stock_in_store(v_sign, v_in);
+  SET v_is = IF(v_sign = 20, v_rs, fn_stock_out_store(v_sign, v_out));
+  IF v_found AND (v_rs IS NOT NULL OR v_is IS NOT NULL) THEN
+    SET v_day = IFNULL(DATE(v_date), '9999-12-31');
+    SET v_next = IF(v_day >= '9999-12-01', NULL, DATE_FORMAT(v_day, '%Y-%m-01') + INTERVAL 1 MONTH);
+    CALL sp_stock_lock(v_rs, v_is, NULL, NULL);
+    SET v_target = fn_stock_target(v_day);
+    IF v_target IS NOT NULL THEN
+      SELECT month INTO v_h FROM tb_stock_horizon WHERE id = 1;
+      IF v_h IS NULL OR v_h < v_target THEN
+        CALL sp_stock_roll(v_target);
+      END IF;
+    END IF;
+    SELECT month INTO v_h FROM tb_stock_horizon WHERE id = 1 LOCK IN SHARE MODE;
+
+    IF v_rs IS NOT NULL THEN
+      INSERT INTO tb_stock_balance (store_id, goods_id, in_quantity, in_amount, quantities, amounts, moves)
+      SELECT v_rs, l.g, l.q, l.a, l.qs, l.a_s, 1
+        FROM (SELECT IFNULL(CAST(goods_id AS SIGNED), -1) AS g, IFNULL(CAST(quantity AS DECIMAL(20,10)), 0) AS q,
+                     IFNULL(CAST(amount AS DECIMAL(20,10)), 0) AS a, CAST(quantity AS DECIMAL(20,10)) IS NOT NULL AS qs,
+                     CAST(amount AS DECIMAL(20,10)) IS NOT NULL AS a_s
+              FROM tmp_bill_lines WHERE op = 'I') l
+       WHERE v_sign <> 20 OR l.q > 0 OR (l.q = 0 AND l.a >= 0)
+      ON DUPLICATE KEY UPDATE in_quantity = in_quantity + VALUES(in_quantity),
+                              in_amount = in_amount + VALUES(in_amount),
+                              quantities = quantities + VALUES(quantities), amounts = amounts + VALUES(amounts),
+                              moves = tb_stock_balance.moves + 1;
+      INSERT INTO tb_stock_day (day, store_id, goods_id, in_quantity, in_amount, moves)
+      SELECT v_day, v_rs, l.g, l.q, l.a, 1
+        FROM (SELECT IFNULL(CAST(goods_id AS SIGNED), -1) AS g, IFNULL(CAST(quantity AS DECIMAL(20,10)), 0) AS q,
+                     IFNULL(CAST(amount AS DECIMAL(20,10)), 0) AS a, CAST(quantity AS DECIMAL(20,10)) IS NOT NULL AS qs,
+                     CAST(amount AS DECIMAL(20,10)) IS NOT NULL AS a_s
+              FROM tmp_bill_lines WHERE op = 'I') l
+       WHERE v_sign <> 20 OR l.q > 0 OR (l.q = 0 AND l.a >= 0)
+      ON DUPLICATE KEY UPDATE in_quantity = in_quantity + VALUES(in_quantity),
+                              in_amount = in_amount + VALUES(in_amount), moves = tb_stock_day.moves + 1;
+      -- a document of an earlier month: every month row from the next month to the horizon
+      IF v_next <= v_h THEN
+        INSERT INTO tb_stock_month (month, store_id, goods_id, in_quantity, in_amount, moves)
+        SELECT v_next + INTERVAL s.seq MONTH, v_rs, l.g, l.q, l.a, 1
+          FROM (SELECT IFNULL(CAST(goods_id AS SIGNED), -1) AS g, IFNULL(CAST(quantity AS DECIMAL(20,10)), 0) AS q,
+                       IFNULL(CAST(amount AS DECIMAL(20,10)), 0) AS a, CAST(quantity AS DECIMAL(20,10)) IS NOT NULL AS qs,
+                       CAST(amount AS DECIMAL(20,10)) IS NOT NULL AS a_s
+                FROM tmp_bill_lines WHERE op = 'I') l
+          JOIN seq_0_to_119999 s ON s.seq <= PERIOD_DIFF(DATE_FORMAT(v_h, '%Y%m'), DATE_FORMAT(v_next, '%Y%m'))
+         WHERE v_sign <> 20 OR l.q > 0 OR (l.q = 0 AND l.a >= 0)
+        ON DUPLICATE KEY UPDATE in_quantity = in_quantity + VALUES(in_quantity),
+                                in_amount = in_amount + VALUES(in_amount), moves = tb_stock_month.moves + 1;
+      END IF;
+    END IF;
+    IF v_is IS NOT NULL THEN
+      INSERT INTO tb_stock_balance (store_id, goods_id, out_quantity, out_amount, quantities, amounts, moves)
+      SELECT v_is, l.g, IF(v_sign = 20, -l.q, l.q), IF(v_sign = 20, -l.a, l.a), l.qs, l.a_s, 1
+        FROM (SELECT IFNULL(CAST(goods_id AS SIGNED), -1) AS g, IFNULL(CAST(quantity AS DECIMAL(20,10)), 0) AS q,
+                     IFNULL(CAST(amount AS DECIMAL(20,10)), 0) AS a, CAST(quantity AS DECIMAL(20,10)) IS NOT NULL AS qs,
+                     CAST(amount AS DECIMAL(20,10)) IS NOT NULL AS a_s
+              FROM tmp_bill_lines WHERE op = 'I') l
+       WHERE v_sign <> 20 OR NOT (l.q > 0 OR (l.q = 0 AND l.a >= 0))
+      ON DUPLICATE KEY UPDATE out_quantity = out_quantity + VALUES(out_quantity),
+                              out_amount = out_amount + VALUES(out_amount),
+                              quantities = quantities + VALUES(quantities), amounts = amounts + VALUES(amounts),
+                              moves = tb_stock_balance.moves + 1;
+      INSERT INTO tb_stock_day (day, store_id, goods_id, out_quantity, out_amount, moves)
+      SELECT v_day, v_is, l.g, IF(v_sign = 20, -l.q, l.q), IF(v_sign = 20, -l.a, l.a), 1
+        FROM (SELECT IFNULL(CAST(goods_id AS SIGNED), -1) AS g, IFNULL(CAST(quantity AS DECIMAL(20,10)), 0) AS q,
+                     IFNULL(CAST(amount AS DECIMAL(20,10)), 0) AS a, CAST(quantity AS DECIMAL(20,10)) IS NOT NULL AS qs,
+                     CAST(amount AS DECIMAL(20,10)) IS NOT NULL AS a_s
+              FROM tmp_bill_lines WHERE op = 'I') l
+       WHERE v_sign <> 20 OR NOT (l.q > 0 OR (l.q = 0 AND l.a >= 0))
+      ON DUPLICATE KEY UPDATE out_quantity = out_quantity + VALUES(out_quantity),
+                              out_amount = out_amount + VALUES(out_amount), moves = tb_stock_day.moves + 1;
+      -- a document of an earlier month: every month row from the next month to the horizon
+      IF v_next <= v_h THEN
+        INSERT INTO tb_stock_month (month, store_id, goods_id, out_quantity, out_amount, moves)
+        SELECT v_next + INTERVAL s.seq MONTH, v_is, l.g, IF(v_sign = 20, -l.q, l.q), IF(v_sign = 20, -l.a, l.a), 1
+          FROM (SELECT IFNULL(CAST(goods_id AS SIGNED), -1) AS g, IFNULL(CAST(quantity AS DECIMAL(20,10)), 0) AS q,
+                       IFNULL(CAST(amount AS DECIMAL(20,10)), 0) AS a, CAST(quantity AS DECIMAL(20,10)) IS NOT NULL AS qs,
+                       CAST(amount AS DECIMAL(20,10)) IS NOT NULL AS a_s
+                FROM tmp_bill_lines WHERE op = 'I') l
+          JOIN seq_0_to_119999 s ON s.seq <= PERIOD_DIFF(DATE_FORMAT(v_h, '%Y%m'), DATE_FORMAT(v_next, '%Y%m'))
+         WHERE v_sign <> 20 OR NOT (l.q > 0 OR (l.q = 0 AND l.a >= 0))
+        ON DUPLICATE KEY UPDATE out_quantity = out_quantity + VALUES(out_quantity),
+                                out_amount = out_amount + VALUES(out_amount), moves = tb_stock_month.moves + 1;
+      END IF;
+    END IF;
+    -- goods borrowed and lent: borrowed in (4) less given back (14), lent out (15) less returned (5)
+    IF v_sign IN (4, 5, 14, 15) THEN
+      UPDATE (SELECT l.g, SUM(l.q) AS q, SUM(l.a) AS a
+                FROM (SELECT IFNULL(CAST(goods_id AS SIGNED), -1) AS g, IFNULL(CAST(quantity AS DECIMAL(20,10)), 0) AS q,
+                             IFNULL(CAST(amount AS DECIMAL(20,10)), 0) AS a
+                        FROM tmp_bill_lines WHERE op = 'I') l
+               GROUP BY l.g) t
+        STRAIGHT_JOIN tb_stock_balance b ON b.store_id = IF(v_sign < 10, v_rs, v_is) AND b.goods_id = t.g
+         SET b.borrow_quantity = b.borrow_quantity + IF(v_sign = 4, t.q, IF(v_sign = 14, -t.q, 0)),
+             b.borrow_amount = b.borrow_amount + IF(v_sign = 4, t.a, IF(v_sign = 14, -t.a, 0)),
+             b.lend_quantity = b.lend_quantity + IF(v_sign = 15, t.q, IF(v_sign = 5, -t.q, 0)),
+             b.lend_amount = b.lend_amount + IF(v_sign = 15, t.a, IF(v_sign = 5, -t.a, 0));
+    END IF;
   END IF;
 END$$
 
@@ -1167,7 +1315,7 @@ END$$
 -- a range would lock the row after its end, another document's. Its work tables are made again at every call: the connection's
 -- own temporary tables of the same names, which the client could make, are not trusted.
 CREATE PROCEDURE sp_stock_save_lines(IN p_guid VARCHAR(50), OUT p_first BIGINT)
-BEGIN
+main: BEGIN
   DECLARE v_new INT;
   DECLARE v_old INT;
   DECLARE v_gone INT;
@@ -1181,6 +1329,7 @@ BEGIN
   DECLARE v_guids INT;
   DECLARE v_guid VARCHAR(50);
   DECLARE v_date DATETIME;
+  DECLARE v_heap BIGINT UNSIGNED DEFAULT @@SESSION.max_heap_table_size;
 
   SELECT IFNULL(SUM(op = 'I'), 0), IFNULL(SUM(op IN ('U', 'D')), 0), IFNULL(SUM(op = 'D'), 0),
          IFNULL(SUM(op IS NULL OR op NOT IN ('I', 'U', 'D') OR IFNULL(guid, p_guid) IS NULL
@@ -1195,6 +1344,10 @@ BEGIN
   IF v_bad > 0 THEN
     SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = '单据明细已被其他用户修改或删除，请刷新后再保存!';
   END IF;
+  IF v_old = 0 AND v_guids = 1 THEN
+    CALL sp_stock_save_new_lines(v_guid, p_first);
+    LEAVE main;
+  END IF;
 
   -- the headers locked, by the guid key (no gap locks at read committed): a change of a header
   -- waits for these lines, and a line another session writes to these documents waits too
@@ -1203,6 +1356,8 @@ BEGIN
     STRAIGHT_JOIN tb_in_out_main h ON h.guid = g.guid FOR UPDATE;
 
   DROP TEMPORARY TABLE IF EXISTS tmp_stock_lines, tmp_stock_delta;
+  -- in memory, with room for a million lines
+  SET SESSION max_heap_table_size = GREATEST(v_heap, 1073741824);
   CREATE TEMPORARY TABLE tmp_stock_lines (
     dir int(11) NOT NULL, guid varchar(50) NOT NULL, goods_id int(11), quantity decimal(20,10), amount decimal(20,10)
   ) ENGINE=MEMORY;
@@ -1260,6 +1415,7 @@ BEGIN
     qs int(11), a_s int(11), moves int(11), adds int(11),
     PRIMARY KEY (day, store_id, goods_id)
   ) ENGINE=MEMORY;
+  SET SESSION max_heap_table_size = v_heap;
   IF v_heads > 0 THEN
     INSERT INTO tmp_stock_delta
     SELECT x.day, x.store_id, x.goods_id, SUM(x.iq), SUM(x.ia), SUM(x.oq), SUM(x.oa), SUM(x.bq), SUM(x.ba),
@@ -1397,8 +1553,9 @@ BEGIN
   RETURN IFNULL(v_first, 0);
 END$$
 
--- Applies tmp_bill_lines to the document p_guid (and the documents its rows name) and returns,
--- for each new line, its staged seq and its id; tmp_bill_lines stays as it was.
+-- Applies tmp_bill_lines to the document p_guid (and the documents its rows name) and returns the
+-- id of each new line, in the order of their documents' guids and their seq (for one document, the
+-- order staged); tmp_bill_lines stays as it was.
 CREATE PROCEDURE sp_save_bill_lines(IN p_guid VARCHAR(50))
   SQL SECURITY DEFINER
 BEGIN
@@ -1407,12 +1564,15 @@ BEGIN
   -- the new lines are those of their documents from the first id on, their ids rising in the
   -- order they were written: ids given after it, and the headers' locks keep every other writer
   -- of these documents waiting; read here, outside the statement, without locks
-  SELECT s.seq, n.id
-    FROM (SELECT seq, ROW_NUMBER() OVER (ORDER BY IFNULL(guid, p_guid), seq) AS r FROM tmp_bill_lines WHERE op = 'I') s
-    JOIN (SELECT d.id, ROW_NUMBER() OVER (ORDER BY d.id) AS r
-            FROM (SELECT DISTINCT IFNULL(guid, p_guid) AS guid FROM tmp_bill_lines WHERE op = 'I') g
-            STRAIGHT_JOIN tb_in_out_detail d ON d.guid = g.guid AND d.id >= v_first) n ON n.r = s.r
-   ORDER BY s.seq;
+  IF p_guid IS NOT NULL AND NOT EXISTS (SELECT 1 FROM tmp_bill_lines WHERE op = 'I' AND guid <> p_guid) THEN
+    SELECT id FROM tb_in_out_detail WHERE v_first > 0 AND guid = p_guid AND id >= v_first ORDER BY id;
+  ELSE
+    SELECT d.id
+      FROM (SELECT DISTINCT IFNULL(guid, p_guid) AS guid FROM tmp_bill_lines WHERE op = 'I') g
+      STRAIGHT_JOIN tb_in_out_detail d ON d.guid = g.guid AND d.id >= v_first
+     WHERE v_first > 0
+     ORDER BY d.id;
+  END IF;
 END$$
 
 -- ---------------------------------------------------------------- stored procedures

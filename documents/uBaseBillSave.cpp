@@ -194,14 +194,11 @@ void TfrmBaseBill::saveLines(const QString &guid)
         }
         c.exec(head + tuples.join(QLatin1Char(',')), params);
     }
+    // the new lines' ids, in the order they were staged
     const db::Result saved = c.query(QStringLiteral("call sp_save_bill_lines(?)"), {guid});
-    QHash<int, QVariant> ids;
-    for (int r = 0; r < saved.rowCount(); ++r)
-        ids.insert(saved.value(r, 0).toInt(), saved.value(r, 1));
     QVariantList keys;
-    for (size_t j = 0; j < changes.size(); ++j)
-        if (changes[j].kind == db::Dataset::PendingChange::Insert)
-            keys << ids.value(int(j + 1));
+    for (int r = 0; r < saved.rowCount(); ++r)
+        keys << saved.value(r, 0);
     fdDetail.markApplied(keys);
 }
 

@@ -447,12 +447,12 @@ private slots:
             lines << c.scalar(QStringLiteral("select concat_ws('/', goods_id, quantity + 0, memo, create_date, guid) "
                                              "from tb_in_out_detail "
                                              "where id = ?"),
-                              {row[1]})
+                              {row[0]})
                          .toString();
         QCOMPARE(lines, (QStringList{QStringLiteral("3/1.0000000000/a/2024-03-20 09:00:00/S"),
                                      QStringLiteral("1/2.0000000000/b/2024-03-20 09:00:00/S"),
                                      QStringLiteral("2/3.0000000000/c/2024-03-20 09:00:00/S")}));
-        QVERIFY(ids.rows[0][1].toInt() < ids.rows[1][1].toInt());
+        QVERIFY(ids.rows[0][0].toInt() < ids.rows[1][0].toInt());
         CHECKED(compareWithReference(c));
 
         const QStringList before = keptTables(c);
