@@ -1130,36 +1130,37 @@ CREATE PROCEDURE sp_bill_lines_begin()
 BEGIN
   DECLARE v_missing BOOL DEFAULT FALSE;
   DECLARE v_heap BIGINT UNSIGNED DEFAULT @@SESSION.max_heap_table_size;
-  -- made on the connection at its first use, emptied after; in memory, with room for a million lines
+  -- made on the connection at its first use, emptied after; in memory, with room for some 300,000
+  -- lines (a larger room makes the table take its memory in larger blocks, which is slower)
   BEGIN
     DECLARE CONTINUE HANDLER FOR SQLSTATE '42S02' SET v_missing = TRUE;
     DELETE FROM tmp_bill_lines;
   END;
   IF v_missing THEN
-  SET SESSION max_heap_table_size = GREATEST(v_heap, 1073741824);
-  CREATE TEMPORARY TABLE tmp_bill_lines (
-    seq int(11) NOT NULL AUTO_INCREMENT,
-    op char(1) NOT NULL,
-    id int(11) DEFAULT NULL,
-    guid varchar(50) DEFAULT NULL,
-    crater_id int(11) DEFAULT NULL,
-    is_stop tinyint(1) DEFAULT 0,
-    main_id int(11) DEFAULT NULL,
-    goods_id int(11) DEFAULT NULL,
-    postion_id int(11) DEFAULT NULL,
-    memo varchar(50) DEFAULT NULL,
-    quantity decimal(20,10) DEFAULT NULL,
-    price decimal(20,10) DEFAULT NULL,
-    amount decimal(20,10) DEFAULT NULL,
-    in_reason varchar(20) DEFAULT NULL,
-    out_reason varchar(20) DEFAULT NULL,
-    page_quantity decimal(20,10) DEFAULT NULL,
-    page_amount decimal(20,10) DEFAULT NULL,
-    real_quantity decimal(20,10) DEFAULT NULL,
-    real_amount decimal(20,10) DEFAULT NULL,
-    PRIMARY KEY (seq) USING BTREE
-  ) ENGINE=MEMORY DEFAULT CHARSET=utf8mb4;
-  SET SESSION max_heap_table_size = v_heap;
+    SET SESSION max_heap_table_size = GREATEST(v_heap, 268435456);
+    CREATE TEMPORARY TABLE tmp_bill_lines (
+      seq int(11) NOT NULL AUTO_INCREMENT,
+      op char(1) NOT NULL,
+      id int(11) DEFAULT NULL,
+      guid varchar(50) DEFAULT NULL,
+      crater_id int(11) DEFAULT NULL,
+      is_stop tinyint(1) DEFAULT 0,
+      main_id int(11) DEFAULT NULL,
+      goods_id int(11) DEFAULT NULL,
+      postion_id int(11) DEFAULT NULL,
+      memo varchar(50) DEFAULT NULL,
+      quantity decimal(20,10) DEFAULT NULL,
+      price decimal(20,10) DEFAULT NULL,
+      amount decimal(20,10) DEFAULT NULL,
+      in_reason varchar(20) DEFAULT NULL,
+      out_reason varchar(20) DEFAULT NULL,
+      page_quantity decimal(20,10) DEFAULT NULL,
+      page_amount decimal(20,10) DEFAULT NULL,
+      real_quantity decimal(20,10) DEFAULT NULL,
+      real_amount decimal(20,10) DEFAULT NULL,
+      PRIMARY KEY (seq)
+    ) ENGINE=MEMORY DEFAULT CHARSET=utf8mb4;
+    SET SESSION max_heap_table_size = v_heap;
   END IF;
 END$$
 
@@ -1356,8 +1357,8 @@ main: BEGIN
     STRAIGHT_JOIN tb_in_out_main h ON h.guid = g.guid FOR UPDATE;
 
   DROP TEMPORARY TABLE IF EXISTS tmp_stock_lines, tmp_stock_delta;
-  -- in memory, with room for a million lines
-  SET SESSION max_heap_table_size = GREATEST(v_heap, 1073741824);
+  -- in memory, with room for some 300,000 lines
+  SET SESSION max_heap_table_size = GREATEST(v_heap, 268435456);
   CREATE TEMPORARY TABLE tmp_stock_lines (
     dir int(11) NOT NULL, guid varchar(50) NOT NULL, goods_id int(11), quantity decimal(20,10), amount decimal(20,10)
   ) ENGINE=MEMORY;
