@@ -279,6 +279,22 @@ private slots:
                        "select 'D', id, null, null, null from tb_in_out_detail where guid='OLD' and goods_id=2"),
                    QStringLiteral("call sp_save_bill_lines('OLD')"),
                    QStringLiteral("update tb_in_out_main set create_date='2024-01-05 00:00:00' where guid='NEW'")};
+        QTest::newRow("new lines of documents of every side and date saved in one call") << QStringList{
+            QStringLiteral("insert into tb_in_out_main (create_date, sign, in_store_id, out_store_id, guid) values "
+                           "('2024-03-09 12:00:00', 19, 2, 1, 'B19'), ('2024-03-10 12:00:00', 20, 1, null, 'B20'), "
+                           "('2024-02-11 12:00:00', 4, 2, null, 'B4'), ('2023-12-11 12:00:00', 15, null, 1, 'B15'), "
+                           "('2029-06-30 10:00:00', 11, null, 2, 'BNEW'), (null, 0, 1, null, 'BND'), "
+                           "('2024-03-11 12:00:00', 5, null, null, 'B5')"),
+            QStringLiteral("call sp_bill_lines_begin()"),
+            QStringLiteral(
+                "insert into tmp_bill_lines (op, guid, goods_id, quantity, amount) values "
+                "('I', 'B19', 1, 2, 20), ('I', 'B20', 1, -2, -20), ('I', 'B20', 2, 0, -1), ('I', 'B20', 3, 1, 10), "
+                "('I', 'B20', 1, 3, 30), ('I', 'B4', 2, 4, 40), ('I', 'B15', 3, 1, 10), ('I', 'BNEW', 2, 1, 10), "
+                "('I', 'BND', 1, null, 5), ('I', 'B5', 1, 1, 1), ('I', 'NOHEAD', 2, 1, 1), "
+                "('I', 'B19', null, 1, null)"),
+            QStringLiteral("call sp_save_bill_lines(null)"),
+            QStringLiteral("insert into tb_in_out_main (create_date, sign, in_store_id, guid) values "
+                           "('2024-03-12 12:00:00', 0, 2, 'NOHEAD')")};
         QTest::newRow(
             "lines saved set-based beside plain inserts, the header moved across months, warehouses and types")
             << QStringList{

@@ -90,13 +90,13 @@ check refused "UPDATE tb_bill_no SET bill_no = bill_no WHERE 1 = 0"
 check refused "INSERT INTO tb_bill_no SELECT * FROM tb_bill_no WHERE 1 = 0"
 for r in "sp_stock_rebuild()" "sp_stock_roll(NULL)" "sp_stock_lock(1, NULL, NULL, NULL)" "sp_stock_begin(1, 1, 1, 1, 1)" \
          "sp_stock_move(1, 1, '2024-03-01', 1, 1, 0, 0, 0, 0, 0, 0, 1, 1, 1)" "sp_stock_line(1, 0, 1, NULL, NOW(), 1, 1, 1)" \
-         "sp_stock_lines(-1, 'G1', 0, 1, NULL, NOW())" "sp_stock_headers(1, 'G1', 1, 1, 1)" "sp_stock_check_date(NOW())" \
+         "sp_stock_lines(-1, 'G1', 0, 1, NULL, NOW())" "sp_stock_headers(1, 'G1', 1, 1, 1)" "sp_stock_save_new_lines('G1', @f)" \
          "sp_stock_balance_add(1, 1, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 1, 1, 1)" "sp_borrow_goods_fill(0, '0', 0, 0)" \
-         "sp_stock_save_lines('G1', 1, 1)" "sp_clear_progress(1, 1)"; do
+         "sp_stock_save_lines('G1', @f)" "sp_stock_save_new_bulk(NULL, @f)" "sp_clear_progress(1, 1)"; do
   check refused "CALL $r"
 done
 check refused "SELECT fn_clear_data(0, 0, 0, 0, 0, 0, 0, 1, 0)"
-check refused "SELECT fn_stock_save_lines('G1', 1, 1)"
+check refused "SELECT fn_stock_save_lines('G1')"
 
 check allowed "SELECT COUNT(*) FROM update_list"
 check allowed "SELECT COUNT(*) FROM v_in_out_detail"
