@@ -804,20 +804,14 @@ CREATE TRIGGER tr_detail_ad AFTER DELETE ON tb_in_out_detail FOR EACH ROW
   END IF$$
 
 -- Dates before 1970 are refused: the month rows of a posting reach from its month to the
--- horizon, so an old date would write one row per month since then. Tested in the trigger itself:
--- a call for each of many headers stored at once would cost more than the header.
-CREATE TRIGGER tr_main_bi BEFORE INSERT ON tb_in_out_main FOR EACH ROW
-  IF NEW.create_date < '1970-01-01' THEN
-    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = '单据日期不能早于1970年1月1日，请修改后再保存!';
-  END IF$$
-
-CREATE TRIGGER tr_main_bu BEFORE UPDATE ON tb_in_out_main FOR EACH ROW
-  IF NEW.create_date < '1970-01-01' AND NOT (NEW.create_date <=> OLD.create_date) THEN
-    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = '单据日期不能早于1970年1月1日，请修改后再保存!';
-  END IF$$
-
+-- horizon, so an old date would write one row per month since then. Tested in the after triggers,
+-- which a header has anyway: a trigger more, or a call, for each of many headers stored at once
+-- would cost more than the header.
 CREATE TRIGGER tr_main_ai AFTER INSERT ON tb_in_out_main FOR EACH ROW
 BEGIN
+  IF NEW.create_date < '1970-01-01' THEN
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = '单据日期不能早于1970年1月1日，请修改后再保存!';
+  END IF;
   -- a header is stored before its lines; lines stored before their header count now and take its date
   IF EXISTS (SELECT 1 FROM tb_in_out_detail WHERE guid = NEW.guid) THEN
     CALL sp_stock_lines(1, NEW.guid, NEW.sign, NEW.in_store_id, NEW.out_store_id, NEW.create_date);
@@ -827,6 +821,9 @@ END$$
 
 CREATE TRIGGER tr_main_au AFTER UPDATE ON tb_in_out_main FOR EACH ROW
 BEGIN
+  IF NEW.create_date < '1970-01-01' AND NOT (NEW.create_date <=> OLD.create_date) THEN
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = '单据日期不能早于1970年1月1日，请修改后再保存!';
+  END IF;
   IF NOT (NEW.sign <=> OLD.sign AND NEW.in_store_id <=> OLD.in_store_id AND NEW.out_store_id <=> OLD.out_store_id
           AND NEW.create_date <=> OLD.create_date AND NEW.guid <=> OLD.guid) THEN
     CALL sp_stock_lock(fn_stock_in_store(OLD.sign, OLD.in_store_id), fn_stock_out_store(OLD.sign, OLD.out_store_id),
@@ -1308,10 +1305,10 @@ BEGIN
 END$$
 
 -- New lines of many documents (the guid of each staged row, else p_guid) in one call: as
--- sp_stock_save_new_lines, each line under its header.
+-- sp_stock_save_new_lines, each line under its header, the headers read once into tmp_stock_heads
+-- (made again at every call; with many lines, the cost of a table made is small).
 CREATE PROCEDURE sp_stock_save_new_bulk(IN p_guid VARCHAR(50), OUT p_first BIGINT)
 BEGIN
-  DECLARE v_heads INT;
   DECLARE v_last DATE;
   DECLARE v_first_day DATE;
   DECLARE v_h DATE;
@@ -1328,13 +1325,23 @@ BEGIN
     END IF;
     RESIGNAL;
   END;
-  -- the headers locked by their guid key, and the days they post on
-  SELECT COUNT(*), MAX(IF(h.create_date < '9999-12-01', DATE(h.create_date), NULL)),
-         MIN(IF(h.create_date < '9999-12-01', DATE(h.create_date), NULL)), IFNULL(MAX(h.sign IN (4, 5, 14, 15)), 0),
-         IFNULL(MAX(h.sign BETWEEN 0 AND 9 OR h.sign IN (19, 20)), 0), IFNULL(MAX(h.sign BETWEEN 10 AND 20), 0)
-    INTO v_heads, v_last, v_first_day, v_loans, v_receives, v_issues
+  -- the headers locked by their guid key, with the warehouse each receives into and issues from
+  -- (as sp_stock_line; a count issues its losses from its own) and the day it posts on
+  DROP TEMPORARY TABLE IF EXISTS tmp_stock_heads;
+  CREATE TEMPORARY TABLE tmp_stock_heads (
+    guid varchar(50) NOT NULL, create_date datetime, day date NOT NULL, sign int(11), receives int(11), issues int(11),
+    PRIMARY KEY (guid)
+  ) ENGINE=MEMORY DEFAULT CHARSET=utf8mb4;
+  INSERT INTO tmp_stock_heads (guid, create_date, day, sign, receives, issues)
+  SELECT h.guid, h.create_date, IFNULL(DATE(h.create_date), DATE('9999-12-31')), h.sign,
+         IF(h.sign BETWEEN 0 AND 9 OR h.sign IN (19, 20), IFNULL(h.in_store_id, -1), NULL),
+         IF(h.sign = 20, IFNULL(h.in_store_id, -1), IF(h.sign BETWEEN 10 AND 19, IFNULL(h.out_store_id, -1), NULL))
     FROM (SELECT DISTINCT IFNULL(guid, p_guid) AS guid FROM tmp_bill_lines) g
     STRAIGHT_JOIN tb_in_out_main h ON h.guid = g.guid FOR UPDATE;
+  SELECT MAX(IF(day < '9999-12-01', day, NULL)), MIN(IF(day < '9999-12-01', day, NULL)),
+         IFNULL(MAX(sign IN (4, 5, 14, 15)), 0), IFNULL(MAX(receives IS NOT NULL), 0), IFNULL(MAX(issues IS NOT NULL), 0)
+    INTO v_last, v_first_day, v_loans, v_receives, v_issues
+    FROM tmp_stock_heads WHERE receives IS NOT NULL OR issues IS NOT NULL;
 
   -- in the order of their documents and seq, so that their ids rise in that order
   INSERT INTO tb_in_out_detail (create_date, crater_id, is_stop, main_id, goods_id, postion_id, memo, guid, quantity,
@@ -1343,19 +1350,15 @@ BEGIN
   SELECT h.create_date, s.crater_id, s.is_stop, s.main_id, CAST(s.goods_id AS SIGNED), s.postion_id, s.memo,
          IFNULL(s.guid, p_guid), CAST(s.quantity AS DECIMAL(20,10)), s.price, CAST(s.amount AS DECIMAL(20,10)),
          s.in_reason, s.out_reason, s.page_quantity, s.page_amount, s.real_quantity, s.real_amount, 1
-    FROM tmp_bill_lines s LEFT JOIN tb_in_out_main h ON h.guid = IFNULL(s.guid, p_guid)
+    FROM tmp_bill_lines s LEFT JOIN tmp_stock_heads h ON h.guid = IFNULL(s.guid, p_guid)
    WHERE s.op = 'I' ORDER BY IFNULL(s.guid, p_guid), s.seq;
   SET p_first = LAST_INSERT_ID();
 
-  IF v_heads > 0 THEN
+  IF v_receives OR v_issues THEN
     -- the warehouses in the order of their ids, the month roll, the horizon: as a posting of a line
     INSERT INTO tb_stock_lock (store_id)
-    SELECT DISTINCT IF(k.seq = 0, IFNULL(h.in_store_id, -1), IFNULL(h.out_store_id, -1)) AS store_id
-      FROM (SELECT DISTINCT IFNULL(guid, p_guid) AS guid FROM tmp_bill_lines) g
-      STRAIGHT_JOIN tb_in_out_main h ON h.guid = g.guid
-      JOIN seq_0_to_1 k
-        ON IF(k.seq = 0, h.sign BETWEEN 0 AND 9 OR h.sign IN (19, 20), h.sign BETWEEN 10 AND 19)
-     ORDER BY store_id
+    SELECT x.store_id FROM (SELECT receives AS store_id FROM tmp_stock_heads UNION SELECT issues FROM tmp_stock_heads) x
+     WHERE x.store_id IS NOT NULL ORDER BY x.store_id
     ON DUPLICATE KEY UPDATE store_id = VALUES(store_id);
     IF v_last IS NOT NULL THEN
       SELECT month INTO v_h FROM tb_stock_horizon WHERE id = 1;
@@ -1369,90 +1372,88 @@ BEGIN
 
     IF v_receives THEN
       INSERT INTO tb_stock_balance (store_id, goods_id, in_quantity, in_amount, quantities, amounts, moves)
-      SELECT IFNULL(h.in_store_id, -1), l.g, l.q, l.a, l.qs, l.a_s, 1
+      SELECT h.receives, l.g, l.q, l.a, l.qs, l.a_s, 1
         FROM (SELECT IFNULL(guid, p_guid) AS guid, IFNULL(CAST(goods_id AS SIGNED), -1) AS g,
-                       IFNULL(CAST(quantity AS DECIMAL(20,10)), 0) AS q, IFNULL(CAST(amount AS DECIMAL(20,10)), 0) AS a,
-                       CAST(quantity AS DECIMAL(20,10)) IS NOT NULL AS qs, CAST(amount AS DECIMAL(20,10)) IS NOT NULL AS a_s
-                  FROM tmp_bill_lines WHERE op = 'I') l
-          STRAIGHT_JOIN tb_in_out_main h ON h.guid = l.guid
-       WHERE (h.sign BETWEEN 0 AND 9 OR h.sign = 19 OR (h.sign = 20 AND (l.q > 0 OR (l.q = 0 AND l.a >= 0))))
+                     IFNULL(CAST(quantity AS DECIMAL(20,10)), 0) AS q, IFNULL(CAST(amount AS DECIMAL(20,10)), 0) AS a,
+                     CAST(quantity AS DECIMAL(20,10)) IS NOT NULL AS qs, CAST(amount AS DECIMAL(20,10)) IS NOT NULL AS a_s
+                FROM tmp_bill_lines WHERE op = 'I') l
+        STRAIGHT_JOIN tmp_stock_heads h ON h.guid = l.guid
+       WHERE h.receives IS NOT NULL AND (h.sign <> 20 OR (l.q > 0 OR (l.q = 0 AND l.a >= 0)))
       ON DUPLICATE KEY UPDATE in_quantity = in_quantity + VALUES(in_quantity),
                               in_amount = in_amount + VALUES(in_amount),
                               quantities = quantities + VALUES(quantities), amounts = amounts + VALUES(amounts),
                               moves = tb_stock_balance.moves + 1;
       INSERT INTO tb_stock_day (day, store_id, goods_id, in_quantity, in_amount, moves)
-      SELECT IFNULL(DATE(h.create_date), DATE('9999-12-31')), IFNULL(h.in_store_id, -1), l.g, l.q, l.a, 1
+      SELECT h.day, h.receives, l.g, l.q, l.a, 1
         FROM (SELECT IFNULL(guid, p_guid) AS guid, IFNULL(CAST(goods_id AS SIGNED), -1) AS g,
-                       IFNULL(CAST(quantity AS DECIMAL(20,10)), 0) AS q, IFNULL(CAST(amount AS DECIMAL(20,10)), 0) AS a,
-                       CAST(quantity AS DECIMAL(20,10)) IS NOT NULL AS qs, CAST(amount AS DECIMAL(20,10)) IS NOT NULL AS a_s
-                  FROM tmp_bill_lines WHERE op = 'I') l
-          STRAIGHT_JOIN tb_in_out_main h ON h.guid = l.guid
-       WHERE (h.sign BETWEEN 0 AND 9 OR h.sign = 19 OR (h.sign = 20 AND (l.q > 0 OR (l.q = 0 AND l.a >= 0))))
+                     IFNULL(CAST(quantity AS DECIMAL(20,10)), 0) AS q, IFNULL(CAST(amount AS DECIMAL(20,10)), 0) AS a,
+                     CAST(quantity AS DECIMAL(20,10)) IS NOT NULL AS qs, CAST(amount AS DECIMAL(20,10)) IS NOT NULL AS a_s
+                FROM tmp_bill_lines WHERE op = 'I') l
+        STRAIGHT_JOIN tmp_stock_heads h ON h.guid = l.guid
+       WHERE h.receives IS NOT NULL AND (h.sign <> 20 OR (l.q > 0 OR (l.q = 0 AND l.a >= 0)))
       ON DUPLICATE KEY UPDATE in_quantity = in_quantity + VALUES(in_quantity),
                               in_amount = in_amount + VALUES(in_amount), moves = tb_stock_day.moves + 1;
       IF v_early THEN
         INSERT INTO tb_stock_month (month, store_id, goods_id, in_quantity, in_amount, moves)
-        SELECT DATE_FORMAT(h.create_date, '%Y-%m-01') + INTERVAL 1 + s.seq MONTH, IFNULL(h.in_store_id, -1), l.g, l.q, l.a, 1
+        SELECT DATE_FORMAT(h.day, '%Y-%m-01') + INTERVAL 1 + s.seq MONTH, h.receives, l.g, l.q, l.a, 1
           FROM (SELECT IFNULL(guid, p_guid) AS guid, IFNULL(CAST(goods_id AS SIGNED), -1) AS g,
-                       IFNULL(CAST(quantity AS DECIMAL(20,10)), 0) AS q, IFNULL(CAST(amount AS DECIMAL(20,10)), 0) AS a,
-                       CAST(quantity AS DECIMAL(20,10)) IS NOT NULL AS qs, CAST(amount AS DECIMAL(20,10)) IS NOT NULL AS a_s
-                  FROM tmp_bill_lines WHERE op = 'I') l
-          STRAIGHT_JOIN tb_in_out_main h ON h.guid = l.guid
-          JOIN seq_0_to_119999 s
-            ON s.seq <= PERIOD_DIFF(DATE_FORMAT(v_h, '%Y%m'), DATE_FORMAT(h.create_date + INTERVAL 1 MONTH, '%Y%m'))
-         WHERE (h.sign BETWEEN 0 AND 9 OR h.sign = 19 OR (h.sign = 20 AND (l.q > 0 OR (l.q = 0 AND l.a >= 0)))) AND h.create_date < '9999-12-01'
+                     IFNULL(CAST(quantity AS DECIMAL(20,10)), 0) AS q, IFNULL(CAST(amount AS DECIMAL(20,10)), 0) AS a,
+                     CAST(quantity AS DECIMAL(20,10)) IS NOT NULL AS qs, CAST(amount AS DECIMAL(20,10)) IS NOT NULL AS a_s
+                FROM tmp_bill_lines WHERE op = 'I') l
+        STRAIGHT_JOIN tmp_stock_heads h ON h.guid = l.guid
+          JOIN seq_0_to_119999 s ON s.seq <= PERIOD_DIFF(DATE_FORMAT(v_h, '%Y%m'), DATE_FORMAT(h.day + INTERVAL 1 MONTH, '%Y%m'))
+         WHERE h.receives IS NOT NULL AND (h.sign <> 20 OR (l.q > 0 OR (l.q = 0 AND l.a >= 0))) AND h.day < '9999-12-01'
         ON DUPLICATE KEY UPDATE in_quantity = in_quantity + VALUES(in_quantity),
                                 in_amount = in_amount + VALUES(in_amount), moves = tb_stock_month.moves + 1;
       END IF;
     END IF;
     IF v_issues THEN
       INSERT INTO tb_stock_balance (store_id, goods_id, out_quantity, out_amount, quantities, amounts, moves)
-      SELECT IFNULL(IF(h.sign = 20, h.in_store_id, h.out_store_id), -1), l.g, IF(h.sign = 20, -l.q, l.q), IF(h.sign = 20, -l.a, l.a), l.qs, l.a_s, 1
+      SELECT h.issues, l.g, IF(h.sign = 20, -l.q, l.q), IF(h.sign = 20, -l.a, l.a), l.qs, l.a_s, 1
         FROM (SELECT IFNULL(guid, p_guid) AS guid, IFNULL(CAST(goods_id AS SIGNED), -1) AS g,
-                       IFNULL(CAST(quantity AS DECIMAL(20,10)), 0) AS q, IFNULL(CAST(amount AS DECIMAL(20,10)), 0) AS a,
-                       CAST(quantity AS DECIMAL(20,10)) IS NOT NULL AS qs, CAST(amount AS DECIMAL(20,10)) IS NOT NULL AS a_s
-                  FROM tmp_bill_lines WHERE op = 'I') l
-          STRAIGHT_JOIN tb_in_out_main h ON h.guid = l.guid
-       WHERE (h.sign BETWEEN 10 AND 19 OR (h.sign = 20 AND NOT (l.q > 0 OR (l.q = 0 AND l.a >= 0))))
+                     IFNULL(CAST(quantity AS DECIMAL(20,10)), 0) AS q, IFNULL(CAST(amount AS DECIMAL(20,10)), 0) AS a,
+                     CAST(quantity AS DECIMAL(20,10)) IS NOT NULL AS qs, CAST(amount AS DECIMAL(20,10)) IS NOT NULL AS a_s
+                FROM tmp_bill_lines WHERE op = 'I') l
+        STRAIGHT_JOIN tmp_stock_heads h ON h.guid = l.guid
+       WHERE h.issues IS NOT NULL AND (h.sign <> 20 OR NOT (l.q > 0 OR (l.q = 0 AND l.a >= 0)))
       ON DUPLICATE KEY UPDATE out_quantity = out_quantity + VALUES(out_quantity),
                               out_amount = out_amount + VALUES(out_amount),
                               quantities = quantities + VALUES(quantities), amounts = amounts + VALUES(amounts),
                               moves = tb_stock_balance.moves + 1;
       INSERT INTO tb_stock_day (day, store_id, goods_id, out_quantity, out_amount, moves)
-      SELECT IFNULL(DATE(h.create_date), DATE('9999-12-31')), IFNULL(IF(h.sign = 20, h.in_store_id, h.out_store_id), -1), l.g, IF(h.sign = 20, -l.q, l.q), IF(h.sign = 20, -l.a, l.a), 1
+      SELECT h.day, h.issues, l.g, IF(h.sign = 20, -l.q, l.q), IF(h.sign = 20, -l.a, l.a), 1
         FROM (SELECT IFNULL(guid, p_guid) AS guid, IFNULL(CAST(goods_id AS SIGNED), -1) AS g,
-                       IFNULL(CAST(quantity AS DECIMAL(20,10)), 0) AS q, IFNULL(CAST(amount AS DECIMAL(20,10)), 0) AS a,
-                       CAST(quantity AS DECIMAL(20,10)) IS NOT NULL AS qs, CAST(amount AS DECIMAL(20,10)) IS NOT NULL AS a_s
-                  FROM tmp_bill_lines WHERE op = 'I') l
-          STRAIGHT_JOIN tb_in_out_main h ON h.guid = l.guid
-       WHERE (h.sign BETWEEN 10 AND 19 OR (h.sign = 20 AND NOT (l.q > 0 OR (l.q = 0 AND l.a >= 0))))
+                     IFNULL(CAST(quantity AS DECIMAL(20,10)), 0) AS q, IFNULL(CAST(amount AS DECIMAL(20,10)), 0) AS a,
+                     CAST(quantity AS DECIMAL(20,10)) IS NOT NULL AS qs, CAST(amount AS DECIMAL(20,10)) IS NOT NULL AS a_s
+                FROM tmp_bill_lines WHERE op = 'I') l
+        STRAIGHT_JOIN tmp_stock_heads h ON h.guid = l.guid
+       WHERE h.issues IS NOT NULL AND (h.sign <> 20 OR NOT (l.q > 0 OR (l.q = 0 AND l.a >= 0)))
       ON DUPLICATE KEY UPDATE out_quantity = out_quantity + VALUES(out_quantity),
                               out_amount = out_amount + VALUES(out_amount), moves = tb_stock_day.moves + 1;
       IF v_early THEN
         INSERT INTO tb_stock_month (month, store_id, goods_id, out_quantity, out_amount, moves)
-        SELECT DATE_FORMAT(h.create_date, '%Y-%m-01') + INTERVAL 1 + s.seq MONTH, IFNULL(IF(h.sign = 20, h.in_store_id, h.out_store_id), -1), l.g, IF(h.sign = 20, -l.q, l.q), IF(h.sign = 20, -l.a, l.a), 1
+        SELECT DATE_FORMAT(h.day, '%Y-%m-01') + INTERVAL 1 + s.seq MONTH, h.issues, l.g, IF(h.sign = 20, -l.q, l.q), IF(h.sign = 20, -l.a, l.a), 1
           FROM (SELECT IFNULL(guid, p_guid) AS guid, IFNULL(CAST(goods_id AS SIGNED), -1) AS g,
-                       IFNULL(CAST(quantity AS DECIMAL(20,10)), 0) AS q, IFNULL(CAST(amount AS DECIMAL(20,10)), 0) AS a,
-                       CAST(quantity AS DECIMAL(20,10)) IS NOT NULL AS qs, CAST(amount AS DECIMAL(20,10)) IS NOT NULL AS a_s
-                  FROM tmp_bill_lines WHERE op = 'I') l
-          STRAIGHT_JOIN tb_in_out_main h ON h.guid = l.guid
-          JOIN seq_0_to_119999 s
-            ON s.seq <= PERIOD_DIFF(DATE_FORMAT(v_h, '%Y%m'), DATE_FORMAT(h.create_date + INTERVAL 1 MONTH, '%Y%m'))
-         WHERE (h.sign BETWEEN 10 AND 19 OR (h.sign = 20 AND NOT (l.q > 0 OR (l.q = 0 AND l.a >= 0)))) AND h.create_date < '9999-12-01'
+                     IFNULL(CAST(quantity AS DECIMAL(20,10)), 0) AS q, IFNULL(CAST(amount AS DECIMAL(20,10)), 0) AS a,
+                     CAST(quantity AS DECIMAL(20,10)) IS NOT NULL AS qs, CAST(amount AS DECIMAL(20,10)) IS NOT NULL AS a_s
+                FROM tmp_bill_lines WHERE op = 'I') l
+        STRAIGHT_JOIN tmp_stock_heads h ON h.guid = l.guid
+          JOIN seq_0_to_119999 s ON s.seq <= PERIOD_DIFF(DATE_FORMAT(v_h, '%Y%m'), DATE_FORMAT(h.day + INTERVAL 1 MONTH, '%Y%m'))
+         WHERE h.issues IS NOT NULL AND (h.sign <> 20 OR NOT (l.q > 0 OR (l.q = 0 AND l.a >= 0))) AND h.day < '9999-12-01'
         ON DUPLICATE KEY UPDATE out_quantity = out_quantity + VALUES(out_quantity),
                                 out_amount = out_amount + VALUES(out_amount), moves = tb_stock_month.moves + 1;
       END IF;
     END IF;
     -- goods borrowed and lent: borrowed in (4) less given back (14), lent out (15) less returned (5)
     IF v_loans THEN
-      UPDATE (SELECT IF(h.sign < 10, IFNULL(h.in_store_id, -1), IFNULL(h.out_store_id, -1)) AS store_id, l.g,
+      UPDATE (SELECT IFNULL(h.receives, h.issues) AS store_id, l.g,
                      SUM(IF(h.sign = 4, l.q, IF(h.sign = 14, -l.q, 0))) AS bq, SUM(IF(h.sign = 4, l.a, IF(h.sign = 14, -l.a, 0))) AS ba,
                      SUM(IF(h.sign = 15, l.q, IF(h.sign = 5, -l.q, 0))) AS lq, SUM(IF(h.sign = 15, l.a, IF(h.sign = 5, -l.a, 0))) AS la
                 FROM (SELECT IFNULL(guid, p_guid) AS guid, IFNULL(CAST(goods_id AS SIGNED), -1) AS g,
-                             IFNULL(CAST(quantity AS DECIMAL(20,10)), 0) AS q, IFNULL(CAST(amount AS DECIMAL(20,10)), 0) AS a,
-                             CAST(quantity AS DECIMAL(20,10)) IS NOT NULL AS qs, CAST(amount AS DECIMAL(20,10)) IS NOT NULL AS a_s
-                        FROM tmp_bill_lines WHERE op = 'I') l
-                STRAIGHT_JOIN tb_in_out_main h ON h.guid = l.guid
+                           IFNULL(CAST(quantity AS DECIMAL(20,10)), 0) AS q, IFNULL(CAST(amount AS DECIMAL(20,10)), 0) AS a,
+                           CAST(quantity AS DECIMAL(20,10)) IS NOT NULL AS qs, CAST(amount AS DECIMAL(20,10)) IS NOT NULL AS a_s
+                      FROM tmp_bill_lines WHERE op = 'I') l
+              STRAIGHT_JOIN tmp_stock_heads h ON h.guid = l.guid
                WHERE h.sign IN (4, 5, 14, 15)
                GROUP BY 1, 2) t
         STRAIGHT_JOIN tb_stock_balance b ON b.store_id = t.store_id AND b.goods_id = t.g
@@ -1460,6 +1461,7 @@ BEGIN
              b.lend_quantity = b.lend_quantity + t.lq, b.lend_amount = b.lend_amount + t.la;
     END IF;
   END IF;
+  DROP TEMPORARY TABLE tmp_stock_heads;
 END$$
 
 -- The work of fn_stock_save_lines; p_first becomes the first id of the new lines. Every read of a
