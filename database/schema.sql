@@ -1498,10 +1498,8 @@ main: BEGIN
   IF v_bad > 0 THEN
     SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = '单据明细已被其他用户修改或删除，请刷新后再保存!';
   END IF;
-  IF v_old = 0 AND v_guids = 1 THEN
-    CALL sp_stock_save_new_lines(v_guid, p_first);
-    LEAVE main;
-  ELSEIF v_old = 0 THEN
+  -- new lines of many documents (those of one go by fn_stock_save_new_lines)
+  IF v_old = 0 THEN
     CALL sp_stock_save_new_bulk(p_guid, p_first);
     LEAVE main;
   END IF;
@@ -1710,6 +1708,14 @@ BEGIN
   RETURN IFNULL(v_first, 0);
 END$$
 
+-- One statement, as fn_stock_save_lines.
+CREATE FUNCTION fn_stock_save_new_lines(p_guid VARCHAR(50)) RETURNS BIGINT MODIFIES SQL DATA
+BEGIN
+  DECLARE v_first BIGINT;
+  CALL sp_stock_save_new_lines(p_guid, v_first);
+  RETURN IFNULL(v_first, 0);
+END$$
+
 -- Applies tmp_bill_lines to the document p_guid (and the documents its rows name) and returns the
 -- id of each new line, in the order of their documents' guids and their seq (for one document, the
 -- order staged); tmp_bill_lines stays as it was.
@@ -1717,12 +1723,25 @@ CREATE PROCEDURE sp_save_bill_lines(IN p_guid VARCHAR(50))
   SQL SECURITY DEFINER
 BEGIN
   DECLARE v_first BIGINT;
-  SET v_first = fn_stock_save_lines(p_guid);
+  DECLARE v_rows INT;
+  DECLARE v_new INT;
+  DECLARE v_low VARCHAR(50);
+  DECLARE v_high VARCHAR(50);
+  -- new lines of one document, the common save, go the short way; every other save is checked
+  -- and written by fn_stock_save_lines
+  SELECT COUNT(*), IFNULL(SUM(op = 'I' AND IFNULL(guid, p_guid) IS NOT NULL), 0), MIN(IFNULL(guid, p_guid)),
+         MAX(IFNULL(guid, p_guid))
+    INTO v_rows, v_new, v_low, v_high FROM tmp_bill_lines;
+  IF v_rows > 0 AND v_new = v_rows AND v_low = v_high THEN
+    SET v_first = fn_stock_save_new_lines(v_low);
+  ELSE
+    SET v_first = fn_stock_save_lines(p_guid);
+  END IF;
   -- the new lines are those of their documents from the first id on, their ids rising in the
   -- order they were written: ids given after it, and the headers' locks keep every other writer
   -- of these documents waiting; read here, outside the statement, without locks
-  IF p_guid IS NOT NULL AND NOT EXISTS (SELECT 1 FROM tmp_bill_lines WHERE op = 'I' AND guid <> p_guid) THEN
-    SELECT id FROM tb_in_out_detail WHERE v_first > 0 AND guid = p_guid AND id >= v_first ORDER BY id;
+  IF v_low = v_high THEN
+    SELECT id FROM tb_in_out_detail WHERE v_first > 0 AND guid = v_low AND id >= v_first ORDER BY id;
   ELSE
     SELECT d.id
       FROM (SELECT DISTINCT IFNULL(guid, p_guid) AS guid FROM tmp_bill_lines WHERE op = 'I') g

@@ -551,39 +551,18 @@ private slots:
         TestDatabase a(TestDatabase::LoadSchema), b(TestDatabase::LoadSchema);
         for (const TestDatabase *t : {&a, &b}) {
             auto c = t->connect();
-            QCOMPARE(sorted(texts(c->query(QStringLiteral("select routine_name from information_schema.routines "
-                                                          "where routine_schema=database()")))),
-                     list({"fn_clear_data",
-                           "fn_stock_in_store",
-                           "fn_stock_out_store",
-                           "fn_stock_save_lines",
-                           "fn_stock_target",
-                           "sp_bill_lines_begin",
-                           "sp_borrow_goods_fill",
-                           "sp_clear_data",
-                           "sp_clear_progress",
-                           "sp_draw_bill_no",
-                           "sp_get_borrow_in",
-                           "sp_get_borrow_out",
-                           "sp_get_goods_store",
-                           "sp_init_temp_tables",
-                           "sp_reopen_tables",
-                           "sp_save_bill_lines",
-                           "sp_stock_balance_add",
-                           "sp_stock_begin",
-                           "sp_stock_headers",
-                           "sp_stock_line",
-                           "sp_stock_lines",
-                           "sp_stock_lock",
-                           "sp_stock_move",
-                           "sp_stock_rebuild",
-                           "sp_stock_roll",
-                           "sp_stock_save_lines",
-                           "sp_stock_save_new_bulk",
-                           "sp_stock_save_new_lines",
-                           "sp_store_goods",
-                           "sp_store_hz",
-                           "sp_store_mx"}));
+            QCOMPARE(
+                sorted(texts(c->query(QStringLiteral("select routine_name from information_schema.routines "
+                                                     "where routine_schema=database()")))),
+                list(
+                    {"fn_clear_data",           "fn_stock_in_store",    "fn_stock_out_store",  "fn_stock_save_lines",
+                     "fn_stock_save_new_lines", "fn_stock_target",      "sp_bill_lines_begin", "sp_borrow_goods_fill",
+                     "sp_clear_data",           "sp_clear_progress",    "sp_draw_bill_no",     "sp_get_borrow_in",
+                     "sp_get_borrow_out",       "sp_get_goods_store",   "sp_init_temp_tables", "sp_reopen_tables",
+                     "sp_save_bill_lines",      "sp_stock_balance_add", "sp_stock_begin",      "sp_stock_headers",
+                     "sp_stock_line",           "sp_stock_lines",       "sp_stock_lock",       "sp_stock_move",
+                     "sp_stock_rebuild",        "sp_stock_roll",        "sp_stock_save_lines", "sp_stock_save_new_bulk",
+                     "sp_stock_save_new_lines", "sp_store_goods",       "sp_store_hz",         "sp_store_mx"}));
         }
     }
 };

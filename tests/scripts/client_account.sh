@@ -97,6 +97,7 @@ for r in "sp_stock_rebuild()" "sp_stock_roll(NULL)" "sp_stock_lock(1, NULL, NULL
 done
 check refused "SELECT fn_clear_data(0, 0, 0, 0, 0, 0, 0, 1, 0)"
 check refused "SELECT fn_stock_save_lines('G1')"
+check refused "SELECT fn_stock_save_new_lines('G1')"
 
 check allowed "SELECT COUNT(*) FROM update_list"
 check allowed "SELECT COUNT(*) FROM v_in_out_detail"
