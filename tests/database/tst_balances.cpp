@@ -295,6 +295,33 @@ private slots:
             QStringLiteral("call sp_save_bill_lines(null)"),
             QStringLiteral("insert into tb_in_out_main (create_date, sign, in_store_id, guid) values "
                            "('2024-03-12 12:00:00', 0, 2, 'NOHEAD')")};
+        QTest::newRow("lines saved set-based from staged columns the session changed")
+            << QStringList{QStringLiteral("insert into tb_in_out_main (create_date, sign, out_store_id, guid) values "
+                                          "('2024-03-12 12:00:00', 11, 1, 'ALT')"),
+                           QStringLiteral("call sp_bill_lines_begin()"),
+                           QStringLiteral("alter table tmp_bill_lines modify goods_id varchar(10), "
+                                          "modify quantity decimal(30,20), modify amount double"),
+                           QStringLiteral("insert into tmp_bill_lines (op, goods_id, quantity, amount) values "
+                                          "('I', '2', 1.00000000004, 0.1), ('I', '2', 1.00000000004, 0.2), "
+                                          "('I', '3', 0.00000000004, 1e-11)"),
+                           QStringLiteral("call sp_save_bill_lines('ALT')"),
+                           QStringLiteral("insert into tb_in_out_main (create_date, sign, in_store_id, guid) values "
+                                          "('2024-03-13 12:00:00', 20, 1, 'ALTC')"),
+                           QStringLiteral("call sp_bill_lines_begin()"),
+                           QStringLiteral("insert into tmp_bill_lines (op, goods_id, quantity, amount) values "
+                                          "('I', '2', 0.00000000004, -0.1), ('I', '3', -0.00000000004, 0.1)"),
+                           QStringLiteral("call sp_save_bill_lines('ALTC')")};
+        QTest::newRow("documents of this month and of the last, saved set-based and straight") << QStringList{
+            QStringLiteral("insert into tb_in_out_main (create_date, sign, in_store_id, out_store_id, guid) values "
+                           "(now(), 0, 1, null, 'NOW'), (now() - interval 1 month, 11, null, 2, 'LAST'), "
+                           "(now(), 19, 2, 1, 'NOWT')"),
+            QStringLiteral("call sp_bill_lines_begin()"),
+            QStringLiteral("insert into tmp_bill_lines (op, goods_id, quantity, amount) values ('I', 1, 4, 40), "
+                           "('I', 2, 1, 10)"),
+            QStringLiteral("call sp_save_bill_lines('NOW')"),
+            QStringLiteral("call sp_save_bill_lines('LAST')"),
+            QStringLiteral("insert into tb_in_out_detail (goods_id, guid, quantity, amount) values (3, 'NOWT', 2, 20)"),
+            QStringLiteral("update tb_in_out_main set create_date = now() - interval 2 month where guid='NOW'")};
         QTest::newRow(
             "lines saved set-based beside plain inserts, the header moved across months, warehouses and types")
             << QStringList{
