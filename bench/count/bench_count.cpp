@@ -162,7 +162,7 @@ int main(int argc, char **argv)
             3, [&](int) { return posting.throughTriggers(count, false); },
             [&](int) { return posting.floor(count, false); });
         const auto [setWise, setFloor] = alternatingTimed(
-            3, [&](int) { return posting.setBased(count, false); }, [&](int) { return posting.floor(count, false); });
+            7, [&](int) { return posting.setBased(count, false); }, [&](int) { return posting.floor(count, false); });
 
         printAgainst("entry of 5,000 goods by barcode (look-up, book stock each)", entry, entryReads, "-");
         std::printf(

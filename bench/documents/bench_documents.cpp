@@ -44,8 +44,9 @@ int main(int argc, char **argv)
                 7, [&](int i) { return posting.throughTriggers(receipt(i)); },
                 [&](int i) { return posting.floor(receipt(i)); });
             printAgainst("100-line receipt in one transaction, row triggers", rowWise, rowFloor, "-");
+            // the aimed paths run more often, so that the machine's load moves their medians less
             const auto [setWise, setFloor] = alternatingTimed(
-                7, [&](int i) { return posting.setBased(receipt(i)); },
+                21, [&](int i) { return posting.setBased(receipt(i)); },
                 [&](int i) { return posting.floor(receipt(i)); });
             printAgainst("100-line receipt in one transaction, saved set-based", setWise, setFloor, "<= 2.5x");
             const auto bulk = [&](int) { return PostedLines{0, BillSave::kStore, 1 + (goods += 2500) % 7000, 5, 500}; };
@@ -54,7 +55,7 @@ int main(int argc, char **argv)
                 [&](int i) { return posting.floor(bulk(i)); });
             printAgainst("500 documents, 2,500 lines in one statement, row triggers", bulkRows, bulkRowFloor, "-");
             const auto [bulkSet, bulkSetFloor] = alternatingTimed(
-                3, [&](int i) { return posting.setBased(bulk(i)); }, [&](int i) { return posting.floor(bulk(i)); });
+                7, [&](int i) { return posting.setBased(bulk(i)); }, [&](int i) { return posting.floor(bulk(i)); });
             printAgainst("500 documents, 2,500 lines, saved set-based in one call", bulkSet, bulkSetFloor, "<= 3x");
             std::printf("  lines/s: row triggers %.0f, set-based %.0f, floor %.0f\n", 2500 / bulkRows * 1000,
                         2500 / bulkSet * 1000, 2500 / bulkSetFloor * 1000);
