@@ -1114,8 +1114,10 @@ END$$
 -- sp_bill_lines_begin: op 'I' a new line, 'U' a stored line's new values by id, 'D' a stored line
 -- by id; guid the line's document, NULL for the one sp_save_bill_lines names) and calls
 -- sp_save_bill_lines after the headers are stored, in the save's transaction. The lines are
--- written by one statement each way, and the balances moved by the grouped difference of what the
--- changed lines moved before and move now, per warehouse, goods and day; the row triggers leave them.
+-- written by one statement each way; the row triggers leave them. New lines move the balances line
+-- by line (sp_stock_save_new_lines, sp_stock_save_new_bulk); a save that changes or deletes stored
+-- lines moves them by the grouped difference of what those lines moved before and move now, per
+-- warehouse, goods and day (sp_stock_save_lines).
 -- New lines take their ids from one multi-row insert: the server must run with
 -- innodb_autoinc_lock_mode=2, or the insert holds the table's auto-increment lock to its end.
 
