@@ -1521,24 +1521,22 @@ main: BEGIN
 
   -- what the stored lines changed moved, then the changes, one statement each, inside this
   -- connection's row of tb_stock_setwise, which the update and delete triggers look for
-  IF v_old > 0 THEN
-    INSERT INTO tmp_stock_lines (dir, guid, goods_id, quantity, amount)
-    SELECT -1, d.guid, d.goods_id, d.quantity, d.amount
-      FROM tmp_bill_lines s STRAIGHT_JOIN tb_in_out_detail d ON d.id = s.id
-     WHERE s.op IN ('U', 'D') FOR UPDATE;
-    INSERT INTO tb_stock_setwise (connection_id) VALUES (CONNECTION_ID());
-    IF v_gone > 0 THEN
-      DELETE d FROM tmp_bill_lines s STRAIGHT_JOIN tb_in_out_detail d ON d.id = s.id WHERE s.op = 'D';
-    END IF;
-    UPDATE tmp_bill_lines s STRAIGHT_JOIN tb_in_out_detail d ON d.id = s.id
-       SET d.crater_id = s.crater_id, d.is_stop = s.is_stop, d.main_id = s.main_id, d.goods_id = s.goods_id,
-           d.postion_id = s.postion_id, d.memo = s.memo, d.quantity = s.quantity, d.price = s.price, d.amount = s.amount,
-           d.in_reason = s.in_reason, d.out_reason = s.out_reason, d.page_quantity = s.page_quantity,
-           d.page_amount = s.page_amount, d.real_quantity = s.real_quantity, d.real_amount = s.real_amount,
-           d.set_based = 1 - d.set_based
-     WHERE s.op = 'U';
-    DELETE FROM tb_stock_setwise WHERE connection_id = CONNECTION_ID();
+  INSERT INTO tmp_stock_lines (dir, guid, goods_id, quantity, amount)
+  SELECT -1, d.guid, d.goods_id, d.quantity, d.amount
+    FROM tmp_bill_lines s STRAIGHT_JOIN tb_in_out_detail d ON d.id = s.id
+   WHERE s.op IN ('U', 'D') FOR UPDATE;
+  INSERT INTO tb_stock_setwise (connection_id) VALUES (CONNECTION_ID());
+  IF v_gone > 0 THEN
+    DELETE d FROM tmp_bill_lines s STRAIGHT_JOIN tb_in_out_detail d ON d.id = s.id WHERE s.op = 'D';
   END IF;
+  UPDATE tmp_bill_lines s STRAIGHT_JOIN tb_in_out_detail d ON d.id = s.id
+     SET d.crater_id = s.crater_id, d.is_stop = s.is_stop, d.main_id = s.main_id, d.goods_id = s.goods_id,
+         d.postion_id = s.postion_id, d.memo = s.memo, d.quantity = s.quantity, d.price = s.price, d.amount = s.amount,
+         d.in_reason = s.in_reason, d.out_reason = s.out_reason, d.page_quantity = s.page_quantity,
+         d.page_amount = s.page_amount, d.real_quantity = s.real_quantity, d.real_amount = s.real_amount,
+         d.set_based = 1 - d.set_based
+   WHERE s.op = 'U';
+  DELETE FROM tb_stock_setwise WHERE connection_id = CONNECTION_ID();
   -- new lines in the order of their documents and seq, so that their ids rise in that order
   IF v_new > 0 AND v_guids = 1 THEN
     -- one document: its date read once, the lines in the order staged
@@ -1686,17 +1684,15 @@ main: BEGIN
                             moves = tb_stock_month.moves + VALUES(moves);
   END IF;
   -- rows gone to 0, found by their whole primary key
-  IF v_old > 0 THEN
-    DELETE b FROM tmp_stock_delta t STRAIGHT_JOIN tb_stock_balance b ON b.store_id = t.store_id AND b.goods_id = t.goods_id
-     WHERE t.moves < 0 AND b.moves = 0;
-    DELETE d FROM tmp_stock_delta t STRAIGHT_JOIN tb_stock_day d ON d.day = t.day AND d.store_id = t.store_id AND d.goods_id = t.goods_id
-     WHERE t.moves < 0 AND d.moves = 0;
-    IF v_h IS NOT NULL AND v_span >= 0 THEN
-      DELETE m FROM tmp_stock_delta t JOIN seq_0_to_119999 s ON s.seq <= v_span
-        STRAIGHT_JOIN tb_stock_month m ON m.month = DATE_FORMAT(t.day, '%Y-%m-01') + INTERVAL 1 + s.seq MONTH
-                                      AND m.goods_id = t.goods_id AND m.store_id = t.store_id
-       WHERE t.moves < 0 AND t.day < '9999-12-01' AND m.moves = 0;
-    END IF;
+  DELETE b FROM tmp_stock_delta t STRAIGHT_JOIN tb_stock_balance b ON b.store_id = t.store_id AND b.goods_id = t.goods_id
+   WHERE t.moves < 0 AND b.moves = 0;
+  DELETE d FROM tmp_stock_delta t STRAIGHT_JOIN tb_stock_day d ON d.day = t.day AND d.store_id = t.store_id AND d.goods_id = t.goods_id
+   WHERE t.moves < 0 AND d.moves = 0;
+  IF v_h IS NOT NULL AND v_span >= 0 THEN
+    DELETE m FROM tmp_stock_delta t JOIN seq_0_to_119999 s ON s.seq <= v_span
+      STRAIGHT_JOIN tb_stock_month m ON m.month = DATE_FORMAT(t.day, '%Y-%m-01') + INTERVAL 1 + s.seq MONTH
+                                    AND m.goods_id = t.goods_id AND m.store_id = t.store_id
+     WHERE t.moves < 0 AND t.day < '9999-12-01' AND m.moves = 0;
   END IF;
   DROP TEMPORARY TABLE tmp_stock_lines, tmp_stock_delta;
   SET p_first = v_first;
