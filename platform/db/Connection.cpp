@@ -389,6 +389,10 @@ void Connection::raise(const Error &e)
         if (e.code() == ER_PARSE_ERROR)
             throw Error(e.text(), ER_ERROR_IN_TRIGGER_BODY);
     }
+    // a Galera node whose provider failed (cut off from the cluster, or shutting down) answers a write
+    // with 1180: it takes no more writes, and the statement goes to the next node as for 1047
+    if (m_galera && e.code() == ER_ERROR_DURING_COMMIT)
+        raise(Error(e.text(), ER_UNKNOWN_COM_ERROR));
     if (!e.connectionLost())
         throw e;
     dropLost();

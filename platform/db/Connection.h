@@ -24,9 +24,8 @@ public:
         TransactionRolledBack = -2,  // a statement in a transaction that an inner failure or a lost connection ended
         PacketTooLarge = -3,         // a statement larger than the server accepts, refused before sending
         LostInTransaction = -4,  // the connection was found broken in an open transaction: the server rolled it back
-        CommitUnknown = -5,
-        RowGone = -6,  // an update or delete of a row by its key found no row          // COMMIT went out, its answer
-                       // was lost and whether it is stored could not be asked
+        CommitUnknown = -5,  // COMMIT went out, its answer was lost and whether it is stored could not be asked
+        RowGone = -6,        // an update or delete of a row by its key found no row
     };
     Error(const QString &text, int code = 0);
     QString text() const { return m_text; }

@@ -70,10 +70,31 @@ int freePorts(int n)
     throw db::Error(QStringLiteral("no free block of %1 ports").arg(n));
 }
 
-Cluster::Cluster(bool throwaway) : m_throwaway(throwaway) {}
+Cluster::Cluster(bool throwaway) : m_throwaway(throwaway)
+{
+    // ZELVO_CLUSTER_KEEP=1 keeps the folder, with the nodes' error logs, for a look after a run
+    if (qEnvironmentVariableIsSet("ZELVO_CLUSTER_KEEP")) {
+        m_dir.setAutoRemove(false);
+        qInfo("cluster folder: %s", qPrintable(m_dir.path()));
+    }
+}
 
 Cluster::~Cluster()
 {
+    // what went wrong on a node (a provider that failed, an applier that stopped) for the test's log
+    for (int n = 1; n <= kNodes; ++n) {
+        QFile log(dir() + QStringLiteral("/node%1/error.log").arg(n));
+        if (!log.open(QIODevice::ReadOnly))
+            continue;
+        int shown = 0;
+        while (!log.atEnd() && shown < 40) {
+            const QByteArray line = log.readLine().trimmed();
+            if (line.contains("[ERROR]") || line.contains("Inconsisten")) {
+                qWarning("node%d: %s", n, line.constData());
+                ++shown;
+            }
+        }
+    }
     try {
         stop();
     } catch (...) {

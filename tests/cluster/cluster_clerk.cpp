@@ -179,10 +179,12 @@ int main(int argc, char **argv)
             ++presses;
             saved = !w->editing() && prompter.count(QStringLiteral("notice")) == notices + 1;
         }
-        if (saved)
+        if (saved) {
             std::printf("saved %s %d\n", qPrintable(number), presses);
-        else
+        } else {
             std::printf("failed %s\n", qPrintable(prompter.last().text.simplified()));
+            w->btnCancelClick();  // 新增 stays disabled until the clerk gives the document up
+        }
         std::fflush(stdout);
         if (pauseMs > 0)
             QThread::msleep(unsigned(pauseMs));
