@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QThread>
 #include <QTemporaryFile>
 #include <QUuid>
 
@@ -329,6 +330,28 @@ void fill(db::Connection &c, const FillOptions &o)
     step("fill: analyze",
          QStringLiteral("ANALYZE TABLE tb_in_out_main, tb_in_out_detail, tb_store_begin, tb_goods, tb_stock_balance, "
                         "tb_stock_day, tb_stock_month"));
+    settle(c);
+}
+
+void settle(db::Connection &c)
+{
+    const auto dirty = [&] {
+        return c.scalar(QStringLiteral("select variable_value from information_schema.global_status "
+                                       "where variable_name = 'INNODB_BUFFER_POOL_PAGES_DIRTY'"))
+            .toLongLong();
+    };
+    try {
+        const QVariant pct = c.scalar(QStringLiteral("select @@global.innodb_max_dirty_pages_pct"));
+        c.exec(QStringLiteral("set global innodb_max_dirty_pages_pct = 0"));
+        QElapsedTimer t;
+        t.start();
+        while (dirty() > 1000 && t.elapsed() < 300000)
+            QThread::msleep(200);
+        c.exec(QStringLiteral("set global innodb_max_dirty_pages_pct = ?"), {pct});
+        print("settle: the server's changed pages written", double(t.elapsed()));
+    } catch (const db::Error &) {
+        // an account without the right to set it: measured as it is
+    }
 }
 
 // ---- raw client reads

@@ -101,6 +101,10 @@ struct FillOptions {
 // dropped, which the fill puts back as they were before the rebuild. Prints the time of each step.
 void fill(db::Connection &c, const FillOptions &o);
 
+// Waits (at most five minutes) until the server has written out the pages that large writes
+// changed, so that the figures after them do not pay for that writing.
+void settle(db::Connection &c);
+
 // A trigger of the database and the statement that makes it again.
 struct Trigger {
     QString name;

@@ -31,6 +31,7 @@ Posting::Posting(db::Connection &c) : m_c(c)
     // with the rows, so that the keys written are as deep
     m_c.exec(QStringLiteral("insert into tb_in_out_main_bare select * from tb_in_out_main"));
     m_c.exec(QStringLiteral("insert into tb_in_out_detail_bare select * from tb_in_out_detail"));
+    settle(m_c);
 }
 
 Posting::~Posting()

@@ -46,7 +46,7 @@ int main(int argc, char **argv)
             printAgainst("100-line receipt in one transaction, row triggers", rowWise, rowFloor, "-");
             // the aimed paths run more often, so that the machine's load moves their medians less
             const auto [setWise, setFloor] = alternatingTimed(
-                21, [&](int i) { return posting.setBased(receipt(i)); },
+                101, [&](int i) { return posting.setBased(receipt(i)); },
                 [&](int i) { return posting.floor(receipt(i)); });
             printAgainst("100-line receipt in one transaction, saved set-based", setWise, setFloor, "<= 2.5x");
             const auto bulk = [&](int) { return PostedLines{0, BillSave::kStore, 1 + (goods += 2500) % 7000, 5, 500}; };
